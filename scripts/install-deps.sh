@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# install-deps.sh -- installs the Debian packages the build needs, only those missing.
+set -euo pipefail
+
+PKGS=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libgmock-dev libbenchmark-dev
+  libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libbullet-dev librecast-dev
+  libsdl2-mixer-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libasio-dev
+  libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth fonts-dejavu-core
+)
+
+missing=()
+for p in "${PKGS[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y --no-install-recommends "${missing[@]}"
