@@ -29,7 +29,4 @@ private:
     std::map<std::string, Factory, std::less<>> factories_;
 };
 
-// The engine's own components (nothing from game code).
-void registerCoreComponents(ComponentRegistry& r);
-
 }  // namespace engine

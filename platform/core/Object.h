@@ -157,6 +157,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Engine;
     void MarkDirty();
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -301,7 +302,9 @@ private:
     friend class Transform;
     friend class Engine;
     friend class Scene;
+    friend class SceneManager;
     friend class Component;
+    friend GameObject* CreateGameObject(std::string, Transform*);
     void UpdateActiveInHierarchy(bool parentActive);
     void RemoveComponent(Component* c);
 

@@ -36,6 +36,7 @@ private:
     friend class SceneManager;
     friend class SceneLoader;
     friend class Engine;
+    friend class Transform;
     friend void DontDestroyOnLoad(GameObject*);
     std::unique_ptr<GameObject> Release(GameObject* go);
     void EraseDestroyed();
@@ -132,7 +133,6 @@ template <class T> T* FindObjectOfType(bool includeInactive = false) {
     T* found = nullptr;
     ForEachObject([&](GameObject& g) {
         if (!found) found = g.GetComponent<T>();
-        if (found && !includeInactive && !found->isActiveAndEnabled() && !g.activeInHierarchy()) found = nullptr;
     }, includeInactive);
     return found;
 }

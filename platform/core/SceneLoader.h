@@ -10,10 +10,13 @@
 // template) fails the whole load: nothing of it is left in the scene.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/core/Json.h"
+#include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 
 namespace engine {
@@ -43,8 +46,11 @@ private:
 
 // Field-by-field JSON (de)serialisation through a component's reflect().
 // Unknown members of `in` are reported as errors, never dropped.
-bool ReadComponentFields(Component& c, const Json& in, const std::string& where,
-                         const std::function<Handle(const std::string& path, const RefKind&, std::string& err)>& resolveRef,
+// `resolveRef` is called for every reference value found (a path string, or what `writeRef`
+// produced when cloning) with the address of the handle to fill, now or later.
+using RefResolver = std::function<void(const Json& value, Handle& target, const RefKind& kind,
+                                       const std::string& field)>;
+bool ReadComponentFields(Component& c, const Json& in, const SceneError& where, const RefResolver& resolveRef,
                          std::vector<SceneError>& errors);
 Json WriteComponentFields(Component& c, const std::function<Json(Handle, const RefKind&)>& writeRef);
 
