@@ -1,0 +1,174 @@
+// Scene files: fields by name, references, templates, background loads, and every error kind.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "Recorder.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+
+using namespace engine;
+using testing_core::Recorder;
+namespace fs = std::filesystem;
+
+namespace {
+
+class SceneFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_core::RegisterTestComponents();
+        dir = fs::temp_directory_path() / ("captive_scene_test_" + std::to_string(::getpid()));
+        fs::create_directories(dir / "scenes");
+        fs::create_directories(dir / "prefabs");
+        Write("prefabs/door.json", R"({"name": "Door", "tag": "Door",
+            "components": [{"type": "Recorder", "label": "door", "count": 1}],
+            "children": [{"name": "Hinge", "position": [0, 1, 0],
+                          "components": [{"type": "Recorder", "label": "hinge"}]}]})");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    std::string Write(const std::string& rel, const std::string& text) {
+        std::ofstream(dir / rel) << text;
+        return (dir / rel).string();
+    }
+    bool Load(const std::string& text, std::vector<SceneError>* errors = nullptr) {
+        std::string p = Write("scenes/s.json", text);
+        engine.scenes().SetBuildList({p});
+        return engine.scenes().LoadSceneNow(0, errors);
+    }
+    fs::path dir;
+    Engine engine;
+};
+
+}  // namespace
+
+TEST_F(SceneFiles, fields_children_and_references_load_by_name) {
+    ASSERT_TRUE(Load(R"({
+      "settings": {"navigation": {"agentRadius": 0.3}},
+      "objects": [
+        {"name": "A", "tag": "Player", "layer": 8, "position": [1, 2, 3], "rotation": [0, 90, 0],
+         "components": [{"type": "Recorder", "label": "a", "count": 3, "speed": 2.5, "flag": true,
+                         "offset": [1, 0, 0], "tint": "#ff000080", "numbers": [4, 5],
+                         "target": "B/C", "peer": "B/C", "anchor": "B"}]},
+        {"name": "B", "active": false, "children": [
+          {"name": "C", "components": [{"type": "Recorder", "label": "c", "enabled": false}]}]}
+      ]})"));
+    GameObject* a = FindObject("A");
+    ASSERT_NE(a, nullptr);
+    auto* r = a->GetComponent<Recorder>();
+    EXPECT_EQ(a->tag, "Player");
+    EXPECT_EQ(a->layer(), 8);
+    EXPECT_FLOAT_EQ(a->transform().position().z, 3.0f);
+    EXPECT_NEAR(a->transform().forward().x, 1.0f, 1e-5f);
+    EXPECT_EQ(r->count, 3);
+    EXPECT_FLOAT_EQ(r->speed, 2.5f);
+    EXPECT_TRUE(r->flag);
+    EXPECT_NEAR(r->tint.a, 128 / 255.0f, 1e-6f);
+    EXPECT_EQ(r->numbers, (std::vector<int>{4, 5}));
+    GameObject* c = FindObject("B/C", true);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(r->target.get(), c);
+    EXPECT_EQ(r->peer.get(), c->GetComponent<Recorder>());
+    EXPECT_EQ(r->anchor.get(), &FindObject("B", true)->transform());
+    EXPECT_FALSE(c->activeInHierarchy());
+    EXPECT_FALSE(c->GetComponent<Recorder>()->enabled());
+    EXPECT_FLOAT_EQ(engine.scenes().activeScene()->settings()["navigation"]["agentRadius"].get<float>(), 0.3f);
+}
+
+TEST_F(SceneFiles, templates_are_overlaid_by_the_instance) {
+    ASSERT_TRUE(Load(R"({"objects": [
+        {"template": "door", "name": "Door2", "position": [5, 0, 0],
+         "components": [{"type": "Recorder", "count": 9}],
+         "children": [{"name": "Hinge", "position": [0, 2, 0]}, {"name": "Extra"}]}]})"));
+    GameObject* d = FindObject("Door2");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->tag, "Door");
+    auto* r = d->GetComponent<Recorder>();
+    EXPECT_EQ(r->label, "door");  // kept from the template
+    EXPECT_EQ(r->count, 9);       // overridden
+    EXPECT_EQ(d->GetComponents<Recorder>().size(), 1u);
+    EXPECT_FLOAT_EQ(FindObject("Door2/Hinge")->transform().position().y, 2.0f);
+    EXPECT_NE(FindObject("Door2/Extra"), nullptr);
+}
+
+struct BadScene {
+    const char* what;
+    const char* text;
+    const char* objectPath;  // expected in the error
+    const char* field;
+};
+
+TEST_F(SceneFiles, a_bad_file_fails_cleanly_and_names_the_place) {
+    const BadScene cases[] = {
+        {"syntax error", R"({"objects": [ {"name": "A",, } ]})", "", ""},
+        {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})", "A", "components[0]"},
+        {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "speeed": 1}]}]})", "A", "Recorder.speeed"},
+        {"mistyped field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Recorder", "count": "three"}]}]}]})", "A/B", "Recorder.count"},
+        {"mistyped element", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "numbers": [1, "x"]}]}]})", "A", "Recorder.numbers[1]"},
+        {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "target": "Nowhere/X"}]}]})", "A", "Recorder.target"},
+        {"reference to a missing component", R"({"objects": [{"name": "A", "components": [{"type": "Recorder", "peer": "B"}]}, {"name": "B"}]})", "A", "Recorder.peer"},
+        {"missing template", R"({"objects": [{"template": "ghost", "name": "G"}]})", "G", "template"},
+        {"unknown object key", R"({"objects": [{"name": "A", "postion": [0, 0, 0]}]})", "A", "postion"},
+        {"bad vector", R"({"objects": [{"name": "A", "position": [0, 0]}]})", "A", "position"},
+    };
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Previous"}]})"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SceneError> errors;
+        size_t liveBefore = Object::LiveCount();
+        EXPECT_FALSE(Load(c.text, &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].file.find("s.json"), std::string::npos);
+        EXPECT_EQ(errors[0].objectPath, c.objectPath);
+        EXPECT_EQ(errors[0].field, c.field);
+        EXPECT_FALSE(errors[0].message.empty());
+        // The running scene is untouched and nothing of the failed one is left.
+        EXPECT_NE(FindObject("Previous"), nullptr);
+        EXPECT_EQ(FindObject("A", true), nullptr);
+        EXPECT_EQ(Object::LiveCount(), liveBefore);
+    }
+}
+
+TEST_F(SceneFiles, background_load_reports_progress_and_switches_at_frame_end) {
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Menu"}]})"));
+    std::string big = R"({"objects": [)";
+    for (int i = 0; i < 1000; ++i) big += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"("})";
+    big += "]}";
+    std::string p = Write("scenes/big.json", big);
+    engine.scenes().SetBuildList({(dir / "scenes/s.json").string(), p});
+    auto op = engine.scenes().LoadSceneAsync(1);
+    op->allowSceneActivation = false;
+    float last = 0;
+    // The file is parsed on a worker thread: give it real time.
+    for (int i = 0; i < 5000 && op->progress() < 0.9f; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        engine.Step(1 / 60.f);
+        EXPECT_GE(op->progress(), last);
+        last = op->progress();
+        EXPECT_NE(FindObject("Menu"), nullptr) << "the old scene runs while loading";
+    }
+    EXPECT_NEAR(op->progress(), 0.9f, 1e-6f);
+    EXPECT_FALSE(op->isDone());
+    op->allowSceneActivation = true;
+    engine.Step(1 / 60.f);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_EQ(FindObject("Menu"), nullptr);
+    EXPECT_NE(FindObject("O999"), nullptr);
+    EXPECT_EQ(engine.scenes().activeScene()->buildIndex(), 1);
+}
+
+TEST_F(SceneFiles, load_scene_by_index_switches_at_the_end_of_the_frame) {
+    std::string a = Write("scenes/a.json", R"({"objects": [{"name": "InA"}]})");
+    std::string b = Write("scenes/b.json", R"({"objects": [{"name": "InB"}]})");
+    Write("scenes/build.json", R"({"scenes": ["a.json", "b.json"]})");
+    std::string err;
+    ASSERT_TRUE(engine.scenes().LoadBuildList((dir / "scenes/build.json").string(), &err)) << err;
+    ASSERT_TRUE(engine.scenes().LoadSceneNow(0));
+    engine.scenes().LoadScene(1);
+    EXPECT_NE(FindObject("InA"), nullptr);
+    engine.Step(1 / 60.f);
+    EXPECT_EQ(FindObject("InA"), nullptr);
+    EXPECT_NE(FindObject("InB"), nullptr);
+}
