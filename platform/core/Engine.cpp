@@ -6,6 +6,7 @@
 
 #include "platform/core/JobQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Scheduler.h"
 
@@ -267,6 +268,8 @@ void Engine::Step(float realDt) {
     for (auto& s : systems_) s->OnEndFrame();
     scenes_->EndOfFrame();
     CompactLists();
+    // At most one store write a frame, however many preferences changed in it.
+    if (Prefs::dirty()) Prefs::Flush();
     mark(11, t0);
     phaseTimes_.ms[12] = Ms(Clock::now() - frameStart).count();
 }

@@ -1,0 +1,22 @@
+// Wiring.h -- which systems the game runs and which components scene files may name.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+
+namespace app {
+
+// Every subsystem's register...Components, engine and game alike.
+void RegisterAllComponents(engine::ComponentRegistry& registry);
+// The backends, in the order the loop calls them within a phase. False with a message when
+// a required device (the window) cannot be had.
+bool AddSystems(engine::Engine& engine, const Options& options, std::string& error);
+// Sleeps so that a window run holds the renderer's target frame rate.
+void PaceFrame(engine::Engine& engine, std::chrono::steady_clock::time_point frameStart);
+bool SaveScreenshot(engine::Engine& engine, const std::string& path);
+
+}  // namespace app
