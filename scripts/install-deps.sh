@@ -3,7 +3,7 @@
 set -euo pipefail
 
 PKGS=(
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libbullet-dev librecast-dev
   libsdl2-mixer-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libasio-dev

@@ -1,0 +1,124 @@
+// AnimationAssets.cpp -- the name caches and file reading behind AnimationAssets.
+#include "platform/anim/AnimationAssets.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "platform/anim/JsonRecordReader.h"
+#include "platform/core/Log.h"
+
+#ifndef CAPTIVE_SOURCE_DATA_DIR
+#define CAPTIVE_SOURCE_DATA_DIR "data"
+#endif
+
+namespace engine {
+
+namespace {
+struct Store {
+    std::string dir = std::string(CAPTIVE_SOURCE_DATA_DIR) + "/anim";
+    // A null entry remembers a failed read, so it is neither retried nor warned about again.
+    std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips;
+    std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers;
+};
+Store& S() {
+    static Store s;
+    return s;
+}
+
+std::optional<Json> ReadJsonFile(const std::string& path, bool& exists) {
+    std::ifstream in(path, std::ios::binary);
+    exists = static_cast<bool>(in);
+    if (!in) return std::nullopt;
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::string err;
+    auto doc = ParseJson(ss.str(), &err);
+    if (!doc) Log::Warning(path + ": not valid JSON: " + err);
+    return doc;
+}
+}  // namespace
+
+void AnimationAssets::SetDirectory(std::string dir) {
+    S().dir = std::move(dir);
+    // Failed reads may succeed from the new folder.
+    std::erase_if(S().clips, [](auto& kv) { return !kv.second; });
+    std::erase_if(S().controllers, [](auto& kv) { return !kv.second; });
+}
+
+const std::string& AnimationAssets::directory() { return S().dir; }
+
+std::shared_ptr<const AnimationClip> AnimationAssets::RegisterClip(AnimationClip clip) {
+    clip.Prepare();
+    auto p = std::make_shared<const AnimationClip>(std::move(clip));
+    S().clips[p->name] = p;
+    return p;
+}
+
+std::shared_ptr<const AnimatorController> AnimationAssets::RegisterController(AnimatorController c) {
+    c.Prepare();
+    auto p = std::make_shared<const AnimatorController>(std::move(c));
+    S().controllers[p->name] = p;
+    return p;
+}
+
+std::shared_ptr<AnimationClip> AnimationAssets::ParseClip(const Json& doc, const std::string& where) {
+    if (!doc.is_object()) {
+        Log::Warning(where + ": an animation clip must be a JSON object");
+        return nullptr;
+    }
+    auto clip = std::make_shared<AnimationClip>();
+    JsonRecordReader::Read(doc, *clip, where);
+    clip->Prepare();
+    return clip;
+}
+
+std::shared_ptr<AnimatorController> AnimationAssets::ParseController(const Json& doc, const std::string& where) {
+    if (!doc.is_object()) {
+        Log::Warning(where + ": an animator controller must be a JSON object");
+        return nullptr;
+    }
+    auto c = std::make_shared<AnimatorController>();
+    JsonRecordReader::Read(doc, *c, where);
+    c->Prepare();
+    return c;
+}
+
+std::shared_ptr<const AnimationClip> AnimationAssets::FindClip(std::string_view name) {
+    auto& clips = S().clips;
+    if (auto it = clips.find(name); it != clips.end()) return it->second;
+    const std::string path = S().dir + "/clips/" + std::string(name) + ".json";
+    bool exists = false;
+    std::shared_ptr<AnimationClip> clip;
+    if (auto doc = ReadJsonFile(path, exists)) clip = ParseClip(*doc, path);
+    if (clip) {
+        if (clip->name.empty()) clip->name = std::string(name);
+    } else if (!exists) {
+        Log::Warning("animation clip \"" + std::string(name) + "\" is neither registered nor in " + path);
+    }
+    clips.emplace(std::string(name), clip);
+    return clip;
+}
+
+std::shared_ptr<const AnimatorController> AnimationAssets::FindController(std::string_view name) {
+    auto& ctrls = S().controllers;
+    if (auto it = ctrls.find(name); it != ctrls.end()) return it->second;
+    const std::string path = S().dir + "/" + std::string(name) + ".json";
+    bool exists = false;
+    std::shared_ptr<AnimatorController> c;
+    if (auto doc = ReadJsonFile(path, exists)) c = ParseController(*doc, path);
+    if (c) {
+        if (c->name.empty()) c->name = std::string(name);
+    } else if (!exists) {
+        Log::Warning("animator controller \"" + std::string(name) + "\" is neither registered nor in " + path);
+    }
+    ctrls.emplace(std::string(name), c);
+    return c;
+}
+
+void AnimationAssets::Clear() {
+    S().clips.clear();
+    S().controllers.clear();
+}
+
+}  // namespace engine

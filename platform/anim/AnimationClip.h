@@ -1,0 +1,82 @@
+// AnimationClip.h -- keyframed transform tracks and timed events, as a scene author writes them.
+//
+// File form (data/anim/clips/<name>.json, or inline in a scene):
+// {"name": "wakeUp", "length": 2, "loop": false,
+//  "tracks": [{"path": "Head", "property": "position", "smooth": true,
+//              "keys": [{"time": 0, "value": [0, 0.3, 0]}, {"time": 2, "value": [0, 1.6, 0]}]},
+//             {"path": "", "property": "rotation", "keys": [{"time": 0, "rotation": [0, 0, 0]}]}],
+//  "events": [{"time": 0.4, "function": "footSteps", "arg": "0"}]}
+// "path" is relative to the animated object ("" is the object itself). Properties: "position",
+// "euler" (angles interpolated per axis, so a key can turn past 180 degrees), "rotation"
+// (quaternion keys, [x, y, z] Euler degrees or [x, y, z, w]; interpolated along the short arc),
+// "scale". An event's "arg" is typed by its text: "" none, true/false bool, a whole number int,
+// another number float, anything else a string.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/anim/Curve.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace engine {
+
+enum class TrackProperty { Position, EulerAngles, Rotation, Scale };
+template <> struct EnumNames<TrackProperty> {
+    static constexpr const char* names[] = {"position", "euler", "rotation", "scale"};
+};
+
+struct TrackKey {
+    float time = 0;
+    Vec3 value{};       // position, euler and scale tracks
+    Quat rotation{};    // rotation tracks
+    void reflect(Reflector& r);
+};
+
+struct AnimationTrack {
+    std::string path;
+    TrackProperty property = TrackProperty::Position;
+    bool smooth = false;  // smooth tangents instead of straight segments
+    std::vector<TrackKey> keys;
+    void reflect(Reflector& r);
+
+    // Built by AnimationClip::Prepare.
+    Curve curves[3];
+    std::vector<float> times;
+    std::vector<Quat> rotations;
+    Vec3 SampleVec(float t) const;
+    Quat SampleRotation(float t) const;
+};
+
+struct ClipEvent {
+    float time = 0;
+    std::string function;
+    std::string arg;
+    void reflect(Reflector& r);
+    MessageArg parsedArg;  // built by Prepare
+};
+
+class AnimationClip {
+public:
+    std::string name;
+    float length = 0;  // 0: the last key or event time
+    bool loop = false;
+    std::vector<AnimationTrack> tracks;
+    std::vector<ClipEvent> events;
+
+    void reflect(Reflector& r);
+    // Sorts keys and events, builds the curves and fixes the length; warns about bad content.
+    void Prepare();
+    bool prepared() const { return prepared_; }
+
+    // Poses the targets (one per track, null entries skipped) at clip time `t`.
+    void Sample(float t, Transform* const* targets) const;
+
+    static MessageArg ParseArg(const std::string& text);
+
+private:
+    bool prepared_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,672 @@
+// NavigationSystem.cpp -- mesh lifetime per scene, queries, the crowd step and obstacle carving.
+#include "platform/navigation/NavigationSystem.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cfloat>
+#include <cmath>
+#include <string>
+
+#include <DetourCommon.h>
+#include <DetourCrowd.h>
+#include <DetourStatus.h>
+
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "platform/navigation/NavMeshObstacle.h"
+#include "platform/navigation/TiledNavMesh.h"
+
+#ifdef CAPTIVE_NAV_PHYSICS_GEOMETRY
+#include "platform/physics/PhysicsSystem.h"
+#endif
+
+namespace engine {
+
+namespace {
+
+NavigationSystem* g_current = nullptr;
+
+constexpr int kMaxCrowdAgents = 256;
+constexpr float kMaxCrowdAgentRadius = 2.0f;
+constexpr int kMaxPathPolys = 1024;
+constexpr int kMaxStraight = 256;
+// A chase target that moved less than this keeps the corridor and slides its end along the mesh
+// instead of a new path search every frame.
+constexpr float kRetargetSlide = 1.0f;
+constexpr float kTurnMinSpeed = 0.1f;
+
+Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
+
+float Sane(float v, float fallback, float lo) { return std::isfinite(v) && v >= lo ? v : fallback; }
+
+bool IsPending(unsigned char targetState) {
+    return targetState == DT_CROWDAGENT_TARGET_REQUESTING || targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+           targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+std::string Describe(const Component& c) { return "\"" + c.name() + "\""; }
+
+// The world-space box of an obstacle: a centre, half extents and a turn about Y, or (when the
+// object is tilted) the axis-aligned box around it with no turn.
+struct ObstaclePose {
+    Vec3 center, half;
+    float yaw = 0;
+};
+
+ObstaclePose PoseOf(const NavMeshObstacle& o) {
+    const Transform& t = o.transform();
+    ObstaclePose p;
+    p.center = t.TransformPoint(o.center);
+    Vec3 s = Scale(o.size, t.lossyScale());
+    Vec3 h{std::fabs(s.x) * 0.5f, std::fabs(s.y) * 0.5f, std::fabs(s.z) * 0.5f};
+    Quat q = t.rotation();
+    Vec3 up = q * Vec3::Up();
+    if (up.y > 0.9999f) {
+        Vec3 f = q * Vec3::Forward();
+        p.yaw = std::atan2(f.x, f.z);
+        p.half = h;
+    } else {
+        Vec3 ax = q * Vec3::Right() * h.x, ay = up * h.y, az = q * Vec3::Forward() * h.z;
+        p.half = {std::fabs(ax.x) + std::fabs(ay.x) + std::fabs(az.x), std::fabs(ax.y) + std::fabs(ay.y) + std::fabs(az.y),
+                  std::fabs(ax.z) + std::fabs(ay.z) + std::fabs(az.z)};
+    }
+    return p;
+}
+
+// True when some part of the box moved more than `threshold`.
+bool Moved(const ObstaclePose& a, Vec3 center, Vec3 half, float yaw, float threshold) {
+    if (Distance(a.center, center) > threshold) return true;
+    if (std::fabs(a.half.x - half.x) > threshold || std::fabs(a.half.y - half.y) > threshold ||
+        std::fabs(a.half.z - half.z) > threshold)
+        return true;
+    float dy = std::fabs(std::remainder(a.yaw - yaw, 2.0f * kPi));
+    return dy * std::max(a.half.x, a.half.z) > threshold;
+}
+
+}  // namespace
+
+struct NavigationSystem::Impl {
+    TiledNavMesh mesh;
+    dtCrowd* crowd = nullptr;
+    std::vector<NavMeshAgent*> agents;
+    std::vector<NavMeshObstacle*> obstacles;
+    GeometrySource source;
+    TiledNavMesh::BuildStats stats;
+    NavSettings settings;
+    dtPolyRef polys[kMaxPathPolys];
+    float straight[kMaxStraight * 3];
+
+    ~Impl() { FreeCrowd(); }
+
+    void FreeCrowd() {
+        if (crowd) dtFreeCrowd(crowd);
+        crowd = nullptr;
+    }
+
+    Vec3 SnapExtents(float agentHeight) const {
+        float r = settings.snapRadius;
+        return {r, std::max(r, agentHeight), r};
+    }
+
+    dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) const {
+        dtCrowdAgentParams p{};
+        p.radius = Sane(a.radius, 0.5f, 0.01f);
+        p.height = Sane(a.height, 2.0f, 0.01f);
+        p.maxAcceleration = Sane(a.acceleration, 8.0f, 0.0f);
+        p.maxSpeed = maxSpeed;
+        p.collisionQueryRange = p.radius * 12.0f;
+        p.pathOptimizationRange = p.radius * 30.0f;
+        p.separationWeight = 2.0f;
+        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
+                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+        p.obstacleAvoidanceType = 1;
+        p.queryFilterType = 0;
+        return p;
+    }
+
+    void ClearPathState(NavMeshAgent& a) {
+        a.wantsPath_ = a.pathPending_ = a.hasPath_ = false;
+        a.remaining_ = NavMeshAgent::kUnknownDistance;
+        a.pathStatus_ = NavPathStatus::Invalid;
+    }
+
+    void RemoveFromCrowd(NavMeshAgent& a) {
+        if (a.crowdIndex_ >= 0 && crowd) crowd->removeAgent(a.crowdIndex_);
+        a.crowdIndex_ = -1;
+        a.velocity_ = {};
+        a.pushedRadius_ = a.pushedHeight_ = a.pushedSpeed_ = a.pushedAccel_ = -1;
+    }
+
+    // Puts the agent into the crowd at the mesh point nearest `feet`; asks for its path again.
+    bool Place(NavMeshAgent& a, Vec3 feet) {
+        if (!crowd) return false;
+        Transform& t = a.transform();
+        a.placeTriedVersion_ = t.version();
+        dtPolyRef ref = 0;
+        Vec3 snapped;
+        if (!feet.IsFinite() || !mesh.FindNearest(feet, SnapExtents(a.height), ref, snapped)) {
+            if (!a.placeWarned_)
+                Log::Warning("NavMeshAgent " + Describe(a) + ": no walkable mesh near its position; it stays put");
+            a.placeWarned_ = true;
+            return false;
+        }
+        float speed = Sane(a.speed, 0.0f, 0.0f);
+        dtCrowdAgentParams p = ParamsOf(a, a.isStopped ? 0.0f : speed);
+        int idx = crowd->addAgent(&snapped.x, &p);
+        if (idx < 0) {
+            if (!a.placeWarned_) Log::Warning("NavMeshAgent " + Describe(a) + ": the crowd is full");
+            a.placeWarned_ = true;
+            return false;
+        }
+        a.placeWarned_ = false;
+        a.crowdIndex_ = idx;
+        a.pushedRadius_ = a.radius;
+        a.pushedHeight_ = a.height;
+        a.pushedSpeed_ = p.maxSpeed;
+        a.pushedAccel_ = a.acceleration;
+        a.lastWritten_ = t.position();
+        a.lastVersion_ = t.version();
+        if (a.wantsPath_) Request(a, a.destination_);
+        return true;
+    }
+
+    bool Request(NavMeshAgent& a, Vec3 target) {
+        dtPolyRef ref = 0;
+        Vec3 snapped;
+        if (!mesh.FindNearest(target, SnapExtents(a.height), ref, snapped)) {
+            if (!a.offMeshWarned_)
+                Log::Warning("NavMeshAgent " + Describe(a) + ": destination (" + std::to_string(target.x) + ", " +
+                             std::to_string(target.y) + ", " + std::to_string(target.z) +
+                             ") is off the walkable mesh; no path");
+            a.offMeshWarned_ = true;
+            crowd->resetMoveTarget(a.crowdIndex_);
+            ClearPathState(a);
+            return false;
+        }
+        a.offMeshWarned_ = false;
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex_);
+        if (ag && ag->targetState == DT_CROWDAGENT_TARGET_VALID && !ag->partial && ag->corridor.getPathCount() > 0 &&
+            dtVdist(ag->targetPos, &snapped.x) < kRetargetSlide) {
+            // Slide the corridor's end; fall back to a search if the mesh stops it short.
+            if (ag->corridor.moveTargetPosition(&snapped.x, mesh.query(), mesh.filter()) &&
+                dtVdist2D(ag->corridor.getTarget(), &snapped.x) < 0.01f) {
+                dtVcopy(ag->targetPos, ag->corridor.getTarget());
+                ag->targetRef = ag->corridor.getLastPoly();
+                a.wantsPath_ = true;
+                a.destination_ = V(ag->targetPos);
+                a.pathPending_ = false;
+                a.remaining_ = Remaining(*ag);
+                return true;
+            }
+        }
+        if (!crowd->requestMoveTarget(a.crowdIndex_, ref, &snapped.x)) {
+            ClearPathState(a);
+            return false;
+        }
+        a.wantsPath_ = true;
+        a.destination_ = snapped;
+        a.pathPending_ = true;
+        a.hasPath_ = false;
+        a.remaining_ = NavMeshAgent::kUnknownDistance;
+        return true;
+    }
+
+    // Distance along the corridor: the crowd's corners when they reach the end, else a full
+    // straight path over the corridor.
+    float Remaining(const dtCrowdAgent& ag) {
+        if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.corridor.getPathCount() == 0)
+            return NavMeshAgent::kUnknownDistance;
+        const float* target = ag.corridor.getTarget();
+        if (ag.ncorners == 0) return dtVdist(ag.npos, target);
+        if (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) {
+            float d = dtVdist(ag.npos, &ag.cornerVerts[0]);
+            for (int i = 1; i < ag.ncorners; ++i) d += dtVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
+            return d;
+        }
+        int n = 0;
+        if (dtStatusFailed(mesh.query()->findStraightPath(ag.npos, target, ag.corridor.getPath(),
+                                                           ag.corridor.getPathCount(), straight, nullptr, nullptr, &n,
+                                                           kMaxStraight)) ||
+            n == 0)
+            return NavMeshAgent::kUnknownDistance;
+        float d = 0;
+        for (int i = 1; i < n; ++i) d += dtVdist(&straight[(i - 1) * 3], &straight[i * 3]);
+        return d;
+    }
+
+    void Carve(NavMeshObstacle& o) {
+        ObstaclePose p = PoseOf(o);
+        // Agents keep their radius from the cut like from walls; the box reaches a little below
+        // its bottom so the floor it stands on is always inside it.
+        const float r = settings.agentRadius;
+        const float below = std::max(settings.agentClimb, settings.cellHeight * 2.0f);
+        Vec3 c{p.center.x, p.center.y - below * 0.5f, p.center.z};
+        Vec3 h{p.half.x + r, p.half.y + below * 0.5f, p.half.z + r};
+        dtObstacleRef ref = std::fabs(p.yaw) < 1e-4f ? mesh.AddBox(c - h, c + h) : mesh.AddOrientedBox(c, h, p.yaw);
+        if (!ref) {
+            Log::Warning("NavMeshObstacle " + Describe(o) + ": the obstacle cache is full; not carved");
+            return;
+        }
+        o.carvedRef_ = ref;
+        o.carvedCenter_ = p.center;
+        o.carvedHalf_ = p.half;
+        o.carvedYaw_ = p.yaw;
+        o.seenCenter_ = p.center;
+        o.seenHalf_ = p.half;
+        o.seenYaw_ = p.yaw;
+        o.stillFor_ = 0;
+    }
+
+    void Uncarve(NavMeshObstacle& o) {
+        if (o.carvedRef_) mesh.RemoveObstacle(o.carvedRef_);
+        o.carvedRef_ = 0;
+    }
+
+    // Re-carves carving obstacles that moved; true when the tile cache has work.
+    bool TrackObstacles(float dt) {
+        bool changed = false;
+        for (NavMeshObstacle* o : obstacles) {
+            if (!o->carving_) continue;
+            if (!o->carvedRef_) {
+                Carve(*o);
+                changed = true;
+                continue;
+            }
+            ObstaclePose p = PoseOf(*o);
+            const float threshold = Sane(o->carvingMoveThreshold, 0.1f, 0.0f);
+            if (!Moved(p, o->carvedCenter_, o->carvedHalf_, o->carvedYaw_, threshold)) {
+                o->stillFor_ = 0;
+                continue;
+            }
+            if (o->carveOnlyStationary) {
+                if (Moved(p, o->seenCenter_, o->seenHalf_, o->seenYaw_, 1e-4f)) {
+                    o->stillFor_ = 0;
+                    o->seenCenter_ = p.center;
+                    o->seenHalf_ = p.half;
+                    o->seenYaw_ = p.yaw;
+                    continue;
+                }
+                o->stillFor_ += dt;
+                if (o->stillFor_ < o->carvingTimeToStationary) continue;
+            }
+            Uncarve(*o);
+            Carve(*o);
+            changed = true;
+        }
+        return changed;
+    }
+
+    void Step(float dt) {
+        for (NavMeshAgent* a : agents) {
+            Transform& t = a->transform();
+            if (a->crowdIndex_ < 0) {
+                if (t.version() != a->placeTriedVersion_) Place(*a, t.position() - Vec3{0, a->baseOffset, 0});
+                continue;
+            }
+            // Game code moved the object: the agent goes there and keeps its destination.
+            if (t.version() != a->lastVersion_ && SqrDistance(t.position(), a->lastWritten_) > 1e-6f) {
+                RemoveFromCrowd(*a);
+                if (!Place(*a, t.position() - Vec3{0, a->baseOffset, 0})) continue;
+            }
+            float maxSpeed = a->isStopped ? 0.0f : Sane(a->speed, 0.0f, 0.0f);
+            if (a->hasPath_ && std::isfinite(a->remaining_)) {
+                // Brake to arrive at the stopping distance with no speed left.
+                float left = a->remaining_ - Sane(a->stoppingDistance, 0.0f, 0.0f);
+                float accel = Sane(a->acceleration, 8.0f, 0.0f);
+                maxSpeed = left <= 0 ? 0.0f : std::min(maxSpeed, std::sqrt(2.0f * accel * left));
+            }
+            if (a->radius != a->pushedRadius_ || a->height != a->pushedHeight_ || maxSpeed != a->pushedSpeed_ ||
+                a->acceleration != a->pushedAccel_) {
+                dtCrowdAgentParams p = ParamsOf(*a, maxSpeed);
+                crowd->updateAgentParameters(a->crowdIndex_, &p);
+                a->pushedRadius_ = a->radius;
+                a->pushedHeight_ = a->height;
+                a->pushedSpeed_ = maxSpeed;
+                a->pushedAccel_ = a->acceleration;
+            }
+        }
+
+        if (TrackObstacles(dt)) mesh.UpdateObstacles();
+        if (dt > 0) crowd->update(dt, nullptr);
+
+        for (NavMeshAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
+            Transform& t = a->transform();
+            Vec3 pos = V(ag->npos);
+            a->velocity_ = V(ag->vel);
+            t.SetPosition(pos + Vec3{0, a->baseOffset, 0});
+            Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
+            if (flat.Length() > kTurnMinSpeed && a->angularSpeed > 0 && dt > 0)
+                t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a->angularSpeed * dt));
+            a->lastWritten_ = t.position();
+            a->lastVersion_ = t.version();
+            if (!a->wantsPath_) continue;
+            a->pathPending_ = IsPending(ag->targetState);
+            a->hasPath_ = ag->targetState == DT_CROWDAGENT_TARGET_VALID && ag->corridor.getPathCount() > 0;
+            a->pathStatus_ = a->hasPath_ ? (ag->partial ? NavPathStatus::Partial : NavPathStatus::Complete)
+                                         : NavPathStatus::Invalid;
+            a->remaining_ = a->hasPath_ ? Remaining(*ag) : NavMeshAgent::kUnknownDistance;
+            if (ag->targetState == DT_CROWDAGENT_TARGET_FAILED) {
+                Log::Warning("NavMeshAgent " + Describe(*a) + ": no path to its destination");
+                a->wantsPath_ = false;
+            }
+        }
+    }
+
+    void Draw() {
+        const dtNavMesh* nm = mesh.navMesh();
+        const Vec3 lift{0, 0.05f, 0};
+        const Color edge{0.2f, 0.8f, 1.0f, 0.6f};
+        for (int i = 0; i < nm->getMaxTiles(); ++i) {
+            const dtMeshTile* tile = nm->getTile(i);
+            if (!tile || !tile->header) continue;
+            for (int p = 0; p < tile->header->polyCount; ++p) {
+                const dtPoly& poly = tile->polys[p];
+                if (poly.getType() == DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+                for (int j = 0; j < poly.vertCount; ++j) {
+                    const float* va = &tile->verts[poly.verts[j] * 3];
+                    const float* vb = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+                    DebugDraw::AddLine(V(va) + lift, V(vb) + lift, edge);
+                }
+            }
+        }
+        const Color path{1.0f, 0.9f, 0.1f, 1.0f};
+        for (NavMeshAgent* a : agents) {
+            if (a->crowdIndex_ < 0 || !a->hasPath_) continue;
+            const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
+            int n = 0;
+            if (dtStatusFailed(mesh.query()->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
+                                                              ag->corridor.getPathCount(), straight, nullptr, nullptr,
+                                                              &n, kMaxStraight)))
+                continue;
+            for (int i = 1; i < n; ++i)
+                DebugDraw::AddLine(V(&straight[(i - 1) * 3]) + lift, V(&straight[i * 3]) + lift, path);
+        }
+        const Color carved{1.0f, 0.4f, 0.1f, 1.0f};
+        for (NavMeshObstacle* o : obstacles)
+            if (o->carvedRef_)
+                DebugDraw::AddBox(o->transform().localToWorldMatrix(), o->center, o->size, carved);
+    }
+};
+
+NavigationSystem::NavigationSystem() : impl_(std::make_unique<Impl>()) {
+    assert(!g_current && "only one NavigationSystem may be alive");
+    g_current = this;
+}
+
+NavigationSystem::~NavigationSystem() {
+    Clear();
+    for (NavMeshAgent* a : impl_->agents) impl_->ClearPathState(*a);
+    if (g_current == this) g_current = nullptr;
+}
+
+NavigationSystem* NavigationSystem::Current() { return g_current; }
+
+void NavigationSystem::SetGeometrySource(GeometrySource source) { impl_->source = std::move(source); }
+
+bool NavigationSystem::hasMesh() const { return impl_->mesh.valid(); }
+const NavSettings& NavigationSystem::settings() const { return impl_->settings; }
+int NavigationSystem::polygonCount() const { return hasMesh() ? impl_->stats.polygons : 0; }
+double NavigationSystem::lastBuildMilliseconds() const { return impl_->stats.milliseconds; }
+int NavigationSystem::crowdAgentCount() const {
+    int n = 0;
+    for (NavMeshAgent* a : impl_->agents) n += a->crowdIndex_ >= 0 ? 1 : 0;
+    return n;
+}
+
+void NavigationSystem::Clear() {
+    Impl& m = *impl_;
+    for (NavMeshAgent* a : m.agents) {
+        m.RemoveFromCrowd(*a);
+        a->placeTriedVersion_ = 0;
+        if (a->wantsPath_) a->pathPending_ = true;  // re-requested on the next mesh
+        a->hasPath_ = false;
+        a->remaining_ = NavMeshAgent::kUnknownDistance;
+    }
+    for (NavMeshObstacle* o : m.obstacles) o->carvedRef_ = 0;  // freed with the tile cache
+    m.FreeCrowd();
+    m.mesh.Clear();
+}
+
+bool NavigationSystem::Build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& s) {
+    Impl& m = *impl_;
+    Clear();
+    m.settings = s;
+    if (!m.mesh.Build(verts, tris, s, m.stats)) return false;
+    Log::Info("navigation: built " + std::to_string(m.stats.polygons) + " polygons in " +
+              std::to_string(m.stats.tilesX) + "x" + std::to_string(m.stats.tilesZ) + " tiles (" +
+              std::to_string(m.stats.layers) + " layers) from " + std::to_string(m.stats.trianglesUsed) +
+              " triangles in " + std::to_string(m.stats.milliseconds) + " ms");
+
+    m.crowd = dtAllocCrowd();
+    if (!m.crowd || !m.crowd->init(kMaxCrowdAgents, std::max(kMaxCrowdAgentRadius, s.agentRadius), m.mesh.navMesh())) {
+        Log::Error("navigation: the crowd could not be created");
+        Clear();
+        return false;
+    }
+    dtObstacleAvoidanceParams ap = *m.crowd->getObstacleAvoidanceParams(0);
+    ap.velBias = 0.5f;
+    ap.adaptiveDivs = 5;
+    ap.adaptiveRings = 2;
+    ap.adaptiveDepth = 1;
+    m.crowd->setObstacleAvoidanceParams(0, &ap);
+    ap.adaptiveDepth = 2;
+    m.crowd->setObstacleAvoidanceParams(1, &ap);
+
+    bool carved = false;
+    for (NavMeshObstacle* o : m.obstacles)
+        if (o->carving_) {
+            m.Carve(*o);
+            carved = true;
+        }
+    if (carved) m.mesh.UpdateObstacles();
+    for (NavMeshAgent* a : m.agents) m.Place(*a, a->transform().position() - Vec3{0, a->baseOffset, 0});
+    return true;
+}
+
+void NavigationSystem::OnSceneLoaded(Scene& scene) {
+    Impl& m = *impl_;
+    const Json& settings = scene.settings();
+    auto it = settings.is_object() ? settings.find("navigation") : settings.end();
+    const bool asked = settings.is_object() && it != settings.end();
+    // Scenes with neither agents, obstacles nor navigation settings (the menu) skip the build.
+    if (!asked && m.agents.empty() && m.obstacles.empty()) return;
+    NavSettings s = NavSettings::FromJson(asked ? *it : Json());
+    std::vector<Vec3> verts;
+    std::vector<int> tris;
+    if (m.source) {
+        m.source(verts, tris, s.geometryLayers);
+    } else {
+#ifdef CAPTIVE_NAV_PHYSICS_GEOMETRY
+        if (Engine* e = Engine::TryGet())
+            if (auto* physics = e->GetSystem<PhysicsSystem>()) physics->GatherStaticGeometry(verts, tris, s.geometryLayers);
+#endif
+    }
+    if (tris.empty()) {
+        Log::Warning("navigation: scene \"" + scene.name() + "\" has no static geometry; no walkable mesh");
+        Clear();
+        m.settings = s;
+        return;
+    }
+    Build(verts, tris, s);
+}
+
+void NavigationSystem::OnSceneUnloading(Scene&) { Clear(); }
+
+void NavigationSystem::OnNavigation(float dt) {
+    Impl& m = *impl_;
+    if (!m.crowd) return;
+    m.Step(dt);
+    if (DebugDraw::enabled()) m.Draw();
+}
+
+bool NavigationSystem::SamplePosition(Vec3 point, float maxDistance, NavMeshHit& out) const {
+    out = {};
+    if (!point.IsFinite() || !std::isfinite(maxDistance) || maxDistance < 0) return false;
+    dtPolyRef ref = 0;
+    Vec3 p;
+    if (!impl_->mesh.FindNearest(point, {maxDistance, maxDistance, maxDistance}, ref, p)) return false;
+    float d = Distance(point, p);
+    if (d > maxDistance) return false;
+    out.position = p;
+    out.normal = Vec3::Up();
+    out.distance = d;
+    out.hit = true;
+    return true;
+}
+
+bool NavigationSystem::CalculatePath(Vec3 from, Vec3 to, std::vector<Vec3>& corners, NavPathStatus* status) const {
+    Impl& m = *impl_;
+    corners.clear();
+    if (status) *status = NavPathStatus::Invalid;
+    Vec3 ext = m.SnapExtents(m.settings.agentHeight);
+    dtPolyRef startRef = 0, endRef = 0;
+    Vec3 start, end;
+    if (!m.mesh.FindNearest(from, ext, startRef, start) || !m.mesh.FindNearest(to, ext, endRef, end)) return false;
+    int npolys = 0;
+    dtStatus st = m.mesh.query()->findPath(startRef, endRef, &start.x, &end.x, m.mesh.filter(), m.polys, &npolys,
+                                           kMaxPathPolys);
+    if (dtStatusFailed(st) || npolys == 0) return false;
+    const bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || m.polys[npolys - 1] != endRef;
+    if (partial) m.mesh.query()->closestPointOnPoly(m.polys[npolys - 1], &end.x, &end.x, nullptr);
+    int n = 0;
+    if (dtStatusFailed(m.mesh.query()->findStraightPath(&start.x, &end.x, m.polys, npolys, m.straight, nullptr, nullptr,
+                                                         &n, kMaxStraight)))
+        return false;
+    corners.reserve(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) corners.push_back(V(&m.straight[i * 3]));
+    if (status) *status = partial ? NavPathStatus::Partial : NavPathStatus::Complete;
+    return !partial;
+}
+
+bool NavigationSystem::Raycast(Vec3 from, Vec3 to, NavMeshHit& hit) const {
+    Impl& m = *impl_;
+    hit = {};
+    dtPolyRef startRef = 0;
+    Vec3 start;
+    if (!to.IsFinite() || !m.mesh.FindNearest(from, m.SnapExtents(m.settings.agentHeight), startRef, start)) {
+        hit.position = from;
+        return true;  // nowhere to walk from: blocked
+    }
+    float t = 0, normal[3] = {0, 0, 0};
+    int n = 0;
+    if (dtStatusFailed(m.mesh.query()->raycast(startRef, &start.x, &to.x, m.mesh.filter(), &t, normal, m.polys, &n,
+                                               kMaxPathPolys))) {
+        hit.position = start;
+        return true;
+    }
+    hit.hit = true;
+    if (t == FLT_MAX) {
+        hit.position = to;
+        if (n > 0) m.mesh.query()->getPolyHeight(m.polys[n - 1], &to.x, &hit.position.y);
+        hit.normal = Vec3::Up();
+        hit.distance = Distance(start, hit.position);
+        return false;
+    }
+    hit.position = start + (to - start) * t;
+    if (n > 0) m.mesh.query()->getPolyHeight(m.polys[n - 1], &hit.position.x, &hit.position.y);
+    hit.normal = V(normal);
+    hit.distance = Distance(start, hit.position);
+    return true;
+}
+
+void NavigationSystem::RegisterAgent(NavMeshAgent& agent) {
+    Impl& m = *impl_;
+    if (std::find(m.agents.begin(), m.agents.end(), &agent) != m.agents.end()) return;
+    m.agents.push_back(&agent);
+    m.ClearPathState(agent);
+    agent.placeWarned_ = false;
+    agent.placeTriedVersion_ = 0;
+    m.Place(agent, agent.transform().position() - Vec3{0, agent.baseOffset, 0});
+}
+
+void NavigationSystem::UnregisterAgent(NavMeshAgent& agent) {
+    Impl& m = *impl_;
+    m.RemoveFromCrowd(agent);
+    m.ClearPathState(agent);
+    m.agents.erase(std::remove(m.agents.begin(), m.agents.end(), &agent), m.agents.end());
+}
+
+bool NavigationSystem::RequestDestination(NavMeshAgent& agent, Vec3 target) {
+    Impl& m = *impl_;
+    if (!target.IsFinite()) {
+        Log::Warning("NavMeshAgent " + Describe(agent) + ": destination is not a finite point; no path");
+        ResetAgentPath(agent);
+        return false;
+    }
+    if (!m.crowd) {
+        // No mesh yet: the request waits for one.
+        agent.wantsPath_ = agent.pathPending_ = true;
+        agent.hasPath_ = false;
+        agent.destination_ = target;
+        agent.remaining_ = NavMeshAgent::kUnknownDistance;
+        return true;
+    }
+    if (agent.crowdIndex_ < 0 &&
+        !m.Place(agent, agent.transform().position() - Vec3{0, agent.baseOffset, 0})) {
+        m.ClearPathState(agent);
+        return false;
+    }
+    return m.Request(agent, target);
+}
+
+void NavigationSystem::ResetAgentPath(NavMeshAgent& agent) {
+    Impl& m = *impl_;
+    if (agent.crowdIndex_ >= 0 && m.crowd) m.crowd->resetMoveTarget(agent.crowdIndex_);
+    m.ClearPathState(agent);
+}
+
+bool NavigationSystem::WarpAgent(NavMeshAgent& agent, Vec3 position) {
+    Impl& m = *impl_;
+    if (!position.IsFinite()) {
+        Log::Warning("NavMeshAgent " + Describe(agent) + ": Warp to a non-finite point ignored");
+        return false;
+    }
+    if (std::find(m.agents.begin(), m.agents.end(), &agent) == m.agents.end()) {
+        Log::Warning("NavMeshAgent " + Describe(agent) + ": Warp needs an enabled agent");
+        return false;
+    }
+    if (!m.crowd) return false;
+    dtPolyRef ref = 0;
+    Vec3 snapped;
+    if (!m.mesh.FindNearest(position, m.SnapExtents(agent.height), ref, snapped)) {
+        Log::Warning("NavMeshAgent " + Describe(agent) + ": Warp target is off the walkable mesh");
+        return false;
+    }
+    m.RemoveFromCrowd(agent);
+    m.ClearPathState(agent);
+    agent.transform().SetPosition(snapped + Vec3{0, agent.baseOffset, 0});
+    return m.Place(agent, snapped);
+}
+
+void NavigationSystem::RegisterObstacle(NavMeshObstacle& obstacle) {
+    Impl& m = *impl_;
+    if (std::find(m.obstacles.begin(), m.obstacles.end(), &obstacle) == m.obstacles.end())
+        m.obstacles.push_back(&obstacle);
+    ApplyCarving(obstacle);
+}
+
+void NavigationSystem::UnregisterObstacle(NavMeshObstacle& obstacle) {
+    Impl& m = *impl_;
+    if (obstacle.carvedRef_) {
+        m.Uncarve(obstacle);
+        m.mesh.UpdateObstacles();
+    }
+    m.obstacles.erase(std::remove(m.obstacles.begin(), m.obstacles.end(), &obstacle), m.obstacles.end());
+}
+
+void NavigationSystem::ApplyCarving(NavMeshObstacle& obstacle) {
+    Impl& m = *impl_;
+    if (!m.mesh.valid()) return;
+    if (obstacle.carving_ == (obstacle.carvedRef_ != 0)) return;
+    if (obstacle.carving_)
+        m.Carve(obstacle);
+    else
+        m.Uncarve(obstacle);
+    m.mesh.UpdateObstacles();
+}
+
+}  // namespace engine

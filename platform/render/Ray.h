@@ -1,0 +1,14 @@
+// Ray.h -- a half-line from an origin along a unit direction (camera picking rays).
+#pragma once
+
+#include "platform/core/Math.h"
+
+namespace engine {
+
+struct Ray {
+    Vec3 origin;
+    Vec3 direction;  // unit length
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
+}  // namespace engine

@@ -1,0 +1,130 @@
+// RenderSystem.h -- the window, the OpenGL renderer and the render state game code sets.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/render/RenderPipeline.h"
+
+namespace engine {
+
+struct RenderConfig {
+    int width = 1280;
+    int height = 720;
+    std::string title = "Captive";
+    bool fullscreen = false;
+    bool vsync = true;
+    // No window and no GL; every piece of render state still works (tests, simulations).
+    bool headless = false;
+    int qualityLevel = 2;
+    // OnEndFrame sleeps to hold the target frame rate (windowed only). Off for benchmarks
+    // and for apps that call PaceFrame() themselves.
+    bool paceFrames = true;
+};
+
+// What the last drawn frame cost; submitMs is the CPU time to issue its GL commands
+// (swap and read-back excluded).
+struct RenderStats {
+    double submitMs = 0;
+    double swapMs = 0;
+    int drawCalls = 0;
+    int triangles = 0;
+    int staticBatches = 0;
+    int dynamicDrawn = 0;
+    int dynamicCulled = 0;
+    int pointLights = 0;
+    bool shadows = false;
+    bool postProcessing = false;
+    int sceneWidth = 0, sceneHeight = 0;  // after the resolution scale
+};
+
+class RenderSystem final : public System {
+public:
+    // Opens the window and the GL 3.3 core context (or nothing when headless). Null, with the
+    // reason in *error, when no display can be opened; the app exits with code 3 then.
+    // Unless SDL_VIDEODRIVER is set, SDL's window-less fallbacks count as "no display".
+    static std::unique_ptr<RenderSystem> Create(const RenderConfig& cfg, std::string* error = nullptr);
+    // The render system of the live engine, or null.
+    static RenderSystem* Get();
+    ~RenderSystem() override;
+
+    const char* name() const override { return "render"; }
+    void OnRender() override;
+    void OnEndFrame() override;
+    // Reads scene settings "render" (fog, ambient, sky, named materials).
+    void OnSceneLoaded(Scene& scene) override;
+
+    bool headless() const;
+    // SDL_Window* and SDL_GLContext for the UI layer's backends; null when headless.
+    void* nativeWindow() const;
+    void* glContext() const;
+    // Pixels of the drawable (also published as App::SetScreenSize).
+    int drawableWidth() const;
+    int drawableHeight() const;
+
+    void SetFullscreen(bool on);
+    bool fullscreen() const;
+    void SetVSync(bool on);
+    bool vsync() const;
+
+    // Frames per second the loop holds; -1 (default) is unlimited, or the display's rate with vsync.
+    void SetTargetFrameRate(int fps);
+    int targetFrameRate() const { return targetFrameRate_; }
+    // Sleeps until the next frame is due at the target rate; returns at once when headless
+    // or unlimited. Called by OnEndFrame when RenderConfig::paceFrames.
+    void PaceFrame();
+
+    // Quality levels 0..4 (out-of-range values are clamped with a warning).
+    void SetQualityLevel(int level);
+    int qualityLevel() const { return quality_; }
+    // The active configuration; SetQualityLevel makes the level's configuration active.
+    const RenderPipeline& pipeline() const { return pipeline_; }
+    void SetActivePipeline(const RenderPipeline& p);
+    const RenderPipeline& pipelineForLevel(int level) const;
+    void SetPipelineForLevel(int level, const RenderPipeline& p);
+
+    // 0 "worn" or 1 "clean": every material that follows the active pack switches at once.
+    void SetTexturePack(int pack);
+    int texturePack() const { return texturePack_; }
+
+    // Called after the 3D scene and before the swap with the default framebuffer bound and a
+    // full-window viewport; the UI draws here. Returns an id for RemoveOverlay.
+    int AddOverlay(std::function<void()> drawGL);
+    void RemoveOverlay(int id);
+
+    // Renders the current state (scene and overlays) and writes it as a PNG. False, with a
+    // warning, when headless or the file cannot be written.
+    bool SaveScreenshot(const std::string& path);
+    // Renders the current state and reads it back, top row first, RGBA8.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    const RenderStats& stats() const { return stats_; }
+    // Whether the main camera's post-processing takes effect under the active pipeline.
+    bool postProcessingActive() const;
+
+private:
+    struct Window;
+    class Backend;
+    explicit RenderSystem(const RenderConfig& cfg);
+    void DrawFrame(bool swap);
+    void PublishScreenSize();
+
+    RenderConfig cfg_;
+    std::unique_ptr<Window> window_;
+    std::unique_ptr<Backend> gl_;
+    int quality_ = 2;
+    RenderPipeline pipeline_;
+    RenderPipeline levels_[RenderPipeline::kLevelCount];
+    int texturePack_ = 0;
+    int targetFrameRate_ = -1;
+    std::chrono::steady_clock::time_point nextFrame_{};
+    std::vector<std::pair<int, std::function<void()>>> overlays_;
+    int nextOverlay_ = 1;
+    RenderStats stats_;
+};
+
+}  // namespace engine

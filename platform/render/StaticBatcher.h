@@ -1,0 +1,42 @@
+// StaticBatcher.h -- merges static renderers into world-space meshes, one per material.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+namespace engine {
+
+class MeshRenderer;
+
+struct StaticBatch {
+    std::shared_ptr<Material> material;
+    bool castShadows = true;
+    Mesh mesh;  // world space
+    std::vector<MeshRenderer*> members;
+};
+
+// Rebuilt only when the static set changes (MeshRenderer::staticEpoch) or a member moved.
+class StaticBatcher {
+public:
+    // True when the batches were rebuilt by this call.
+    bool Update();
+    const std::vector<std::unique_ptr<StaticBatch>>& batches() const { return batches_; }
+    // Increments on every rebuild (the GPU copies follow it).
+    uint64_t generation() const { return generation_; }
+    size_t memberCount() const { return members_.size(); }
+
+private:
+    bool Stale() const;
+    void Rebuild();
+
+    std::vector<std::unique_ptr<StaticBatch>> batches_;
+    std::vector<std::pair<MeshRenderer*, uint64_t>> members_;  // with their transform version
+    uint64_t epoch_ = 0;
+    uint64_t generation_ = 0;
+};
+
+}  // namespace engine

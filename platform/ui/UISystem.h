@@ -1,0 +1,125 @@
+// UISystem.h -- runs the retained UI each frame: layout, pointer events, draw lists, debug GUI.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+class Canvas;
+class GameObject;
+class UIDropdown;
+class UIInputField;
+
+enum class UIKey { Backspace, Delete, Enter, Escape, Tab, Left, Right, Up, Down, Home, End, F1, Count };
+
+// One pointer as the input layer sees it this frame. Screen pixels, origin bottom-left, y up.
+struct UIPointerSample {
+    int id = -1;  // -1 the mouse (left button), touches their finger id
+    Vec2 position;
+    bool down = false;
+};
+
+// Everything the UI reads from input in one frame. The mouse is listed while it hovers too;
+// a touch only while its finger is down.
+struct UIInputFrame {
+    std::vector<UIPointerSample> pointers;
+    Vec2 scroll;       // wheel steps, y up
+    std::string text;  // typed this frame, UTF-8
+    std::vector<std::pair<UIKey, bool>> keys;  // key transitions in order (true = went down)
+    bool ctrl = false, shift = false;
+};
+
+struct UISprite {
+    const void* texture = nullptr;
+    Vec2 uvMin{0, 0}, uvMax{1, 1};
+};
+
+struct UISystemConfig {
+    std::string fontDir;             // empty: the source tree's data/fonts
+    Vec2 screenSize{1280, 720};      // until a window or App reports one
+    float dragThreshold = 8;         // pixels a press moves before it becomes a drag
+};
+
+class UISystem : public System {
+public:
+    explicit UISystem(UISystemConfig cfg = {});
+    ~UISystem() override;
+    const char* name() const override { return "ui"; }
+
+    // Opens the debug GUI frame (game code may call DebugGui from then until the UI phase).
+    void OnInputPoll() override;
+    // Layout, pointer events, draw lists, then the debug GUI frame is closed.
+    void OnUI(float dt) override;
+    void OnSceneUnloading(Scene&) override;
+
+    // The live system, or null.
+    static UISystem* Get();
+
+    Vec2 screenSize() const;
+    void SetScreenSize(Vec2 pixels);
+    // Screen pixels, origin bottom-left. The whole screen unless set (simulated notches).
+    Rect safeArea() const;
+    void SetSafeArea(Rect pixels);
+    void ClearSafeArea();
+    // Screen size of the live system, or the default when there is none.
+    static Vec2 CurrentScreenSize();
+
+    // Where the UI reads input each frame; without one it reads nothing (headless).
+    using InputSource = std::function<void(UIInputFrame&)>;
+    void SetInputSource(InputSource source);
+    float dragThreshold() const;
+
+    void RegisterSprite(const std::string& name, UISprite sprite);
+    const UISprite* FindSprite(const std::string& name) const;
+
+    // The two halves of OnUI (benchmarks time them apart).
+    void UpdateLayoutAndEvents();
+    void BuildDrawLists();
+
+    // Topmost graphic that takes touches at a screen point (respecting groups, clips, filters).
+    GameObject* Raycast(Vec2 screenPx);
+    bool IsPointerOverUI(int pointerId) const;
+
+    // Draw statistics of the last BuildDrawLists.
+    size_t vertexCount() const;
+    int canvasCount() const;
+    // Root canvases in draw order, as of the last layout.
+    std::vector<Canvas*> canvasesInDrawOrder() const;
+
+    // Widgets call these.
+    void MarkTreeDirty();
+    void RegisterCanvas(Canvas* c);
+    void UnregisterCanvas(Canvas* c);
+    void Focus(UIInputField* field);
+    UIInputField* focused() const;
+    void OpenPopup(UIDropdown* d);
+    void ClosePopup(UIDropdown* d);
+    UIDropdown* popup() const;
+
+    // The debug GUI's frame is open (DebugGui calls draw); makes its context current.
+    bool BeginDebugGuiCall();
+
+    // Debug inspector (F1): the scene tree and the selected object's fields, editable.
+    bool inspectorOpen() const;
+    void SetInspectorOpen(bool open);
+
+    // OpenGL: call with the window's context current. Init once, then RenderGL inside the
+    // renderer's overlay each frame; Shutdown before the context goes.
+    bool InitGL();
+    void RenderGL();
+    void ShutdownGL();
+    bool glReady() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine

@@ -1,0 +1,32 @@
+// UIVerticalLayout.h -- stacks the active children top to bottom in hierarchy order.
+#pragma once
+
+#include "platform/ui/UIElement.h"
+#include "platform/ui/UIText.h"
+
+namespace engine {
+
+// Drives each child's anchors (top-left), position and, with controlChildWidth, width. Children
+// keep their own heights. With fitHeight the container's own height follows its content.
+class UIVerticalLayout : public UIElement {
+    ENGINE_COMPONENT(UIVerticalLayout)
+public:
+    float spacing = 0;
+    float paddingLeft = 0, paddingRight = 0, paddingTop = 0, paddingBottom = 0;
+    TextAnchor childAlignment = TextAnchor::UpperLeft;
+    bool controlChildWidth = true;
+    bool fitHeight = false;
+
+    // Height of the stacked children with padding, as of the last layout.
+    float contentHeight() const { return contentHeight_; }
+
+    void OnUILayout(UISystem& ui) override;
+    void OnUIChildrenLayout(UISystem& ui) override;
+    void reflect(Reflector& r) override;
+
+private:
+    float Measure() const;
+    float contentHeight_ = 0;
+};
+
+}  // namespace engine
