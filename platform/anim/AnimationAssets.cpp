@@ -6,17 +6,14 @@
 #include <sstream>
 
 #include "platform/anim/JsonRecordReader.h"
+#include "platform/core/App.h"
 #include "platform/core/Log.h"
-
-#ifndef CAPTIVE_SOURCE_DATA_DIR
-#define CAPTIVE_SOURCE_DATA_DIR "data"
-#endif
 
 namespace engine {
 
 namespace {
 struct Store {
-    std::string dir = std::string(CAPTIVE_SOURCE_DATA_DIR) + "/anim";
+    std::string dir;  // empty: <App::dataPath()>/anim
     // A null entry remembers a failed read, so it is neither retried nor warned about again.
     std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips;
     std::map<std::string, std::shared_ptr<const AnimatorController>, std::less<>> controllers;
@@ -46,7 +43,7 @@ void AnimationAssets::SetDirectory(std::string dir) {
     std::erase_if(S().controllers, [](auto& kv) { return !kv.second; });
 }
 
-const std::string& AnimationAssets::directory() { return S().dir; }
+std::string AnimationAssets::directory() { return S().dir.empty() ? App::dataPath() + "/anim" : S().dir; }
 
 std::shared_ptr<const AnimationClip> AnimationAssets::RegisterClip(AnimationClip clip) {
     clip.Prepare();
@@ -87,7 +84,7 @@ std::shared_ptr<AnimatorController> AnimationAssets::ParseController(const Json&
 std::shared_ptr<const AnimationClip> AnimationAssets::FindClip(std::string_view name) {
     auto& clips = S().clips;
     if (auto it = clips.find(name); it != clips.end()) return it->second;
-    const std::string path = S().dir + "/clips/" + std::string(name) + ".json";
+    const std::string path = directory() + "/clips/" + std::string(name) + ".json";
     bool exists = false;
     std::shared_ptr<AnimationClip> clip;
     if (auto doc = ReadJsonFile(path, exists)) clip = ParseClip(*doc, path);
@@ -103,7 +100,7 @@ std::shared_ptr<const AnimationClip> AnimationAssets::FindClip(std::string_view 
 std::shared_ptr<const AnimatorController> AnimationAssets::FindController(std::string_view name) {
     auto& ctrls = S().controllers;
     if (auto it = ctrls.find(name); it != ctrls.end()) return it->second;
-    const std::string path = S().dir + "/" + std::string(name) + ".json";
+    const std::string path = directory() + "/" + std::string(name) + ".json";
     bool exists = false;
     std::shared_ptr<AnimatorController> c;
     if (auto doc = ReadJsonFile(path, exists)) c = ParseController(*doc, path);

@@ -14,9 +14,9 @@ namespace engine {
 
 class AnimationAssets {
 public:
-    // The animation folder; defaults to the source tree's data/anim.
+    // The animation folder; defaults to <App::dataPath()>/anim.
     static void SetDirectory(std::string dir);
-    static const std::string& directory();
+    static std::string directory();
 
     // Prepares and stores under its name (replacing an earlier one of that name).
     static std::shared_ptr<const AnimationClip> RegisterClip(AnimationClip clip);

@@ -75,8 +75,9 @@ std::shared_ptr<AudioClip> AudioClip::ParseWav(const uint8_t* data, size_t size,
         } else if (bits == 16) {
             v = static_cast<int16_t>(U16(p)) / 32768.0f;
         } else if (bits == 24) {
-            int32_t s = (p[0] << 8) | (p[1] << 16) | (static_cast<int32_t>(p[2]) << 24);
-            v = static_cast<float>(s >> 8) / 8388608.0f;
+            uint32_t u = (static_cast<uint32_t>(p[0]) << 8) | (static_cast<uint32_t>(p[1]) << 16) |
+                         (static_cast<uint32_t>(p[2]) << 24);
+            v = static_cast<float>(static_cast<int32_t>(u)) / 2147483648.0f;
         } else {
             v = static_cast<float>(static_cast<int32_t>(U32(p))) / 2147483648.0f;
         }

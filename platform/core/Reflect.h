@@ -1,7 +1,9 @@
 // Reflect.h -- the one field visitor each component implements: loading, cloning, inspector.
 #pragma once
 
+#include <charconv>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <vector>
 
@@ -58,6 +60,9 @@ public:
     // Enum stored by name; `names` has `count` entries.
     virtual void EnumField(const char* name, int& v, const char* const* names, int count) = 0;
     virtual void RefField(const char* name, Handle& h, const RefKind& kind) = 0;
+    // A message argument (UI persistent calls). Scene files keep its JSON type (2, true, "FR");
+    // this default visits it as text typed by its content, for visitors without JSON.
+    virtual void Field(const char* name, MessageArg& v);
 
     // Arrays and nested records: Begin returns false to skip; the size is read or written.
     virtual bool BeginArray(const char* name, size_t& size) = 0;
@@ -108,5 +113,37 @@ public:
         EndArray();
     }
 };
+
+// "" none, true/false, a whole number, a number, else the text itself.
+inline MessageArg MessageArgFromText(std::string_view t) {
+    if (t.empty()) return {};
+    if (t == "true") return true;
+    if (t == "false") return false;
+    int i = 0;
+    auto ri = std::from_chars(t.data(), t.data() + t.size(), i);
+    if (ri.ec == std::errc() && ri.ptr == t.data() + t.size()) return i;
+    float f = 0;
+    auto rf = std::from_chars(t.data(), t.data() + t.size(), f);
+    if (rf.ec == std::errc() && rf.ptr == t.data() + t.size()) return f;
+    return std::string(t);
+}
+
+inline std::string MessageArgToText(const MessageArg& a) {
+    if (auto* b = std::get_if<bool>(&a)) return *b ? "true" : "false";
+    if (auto* i = std::get_if<int>(&a)) return std::to_string(*i);
+    if (auto* f = std::get_if<float>(&a)) {
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, *f);
+        return std::string(buf, r.ptr);
+    }
+    if (auto* s = std::get_if<std::string>(&a)) return *s;
+    return {};
+}
+
+inline void Reflector::Field(const char* name, MessageArg& v) {
+    std::string text = MessageArgToText(v);
+    Field(name, text);
+    v = MessageArgFromText(text);
+}
 
 }  // namespace engine

@@ -160,6 +160,16 @@ public:
             }
         }
     }
+    void Field(const char* name, MessageArg& v) override {
+        if (const Json* j = Lookup(name)) {
+            if (j->is_null()) v = {};
+            else if (j->is_boolean()) v = j->get<bool>();
+            else if (j->is_number_integer()) v = j->get<int>();
+            else if (j->is_number()) v = j->get<float>();
+            else if (j->is_string()) v = j->get<std::string>();
+            else Bad(name, "expected a boolean, a number or a string");
+        }
+    }
     void RefField(const char* name, Handle& h, const RefKind& kind) override {
         if (const Json* j = Lookup(name)) {
             if (j->is_null()) h = {};
@@ -261,6 +271,12 @@ public:
     void Field(const char* n, Color& v) override { Slot(n) = Json::array({v.r, v.g, v.b, v.a}); }
     void EnumField(const char* n, int& v, const char* const* names, int count) override {
         Slot(n) = (v >= 0 && v < count) ? Json(names[v]) : Json(v);
+    }
+    void Field(const char* n, MessageArg& v) override {
+        if (std::holds_alternative<std::monostate>(v)) return;  // absent reads back as none
+        std::visit([&](const auto& x) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::monostate>) Slot(n) = x;
+        }, v);
     }
     void RefField(const char* n, Handle& h, const RefKind& kind) override {
         Slot(n) = h ? writeRef_(h, kind) : Json(nullptr);

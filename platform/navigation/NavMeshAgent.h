@@ -73,6 +73,7 @@ private:
     uint64_t placeTriedVersion_ = 0;
     // Parameters last handed to the crowd, to skip unchanged updates.
     float pushedRadius_ = -1, pushedHeight_ = -1, pushedSpeed_ = -1, pushedAccel_ = -1;
+    bool pushedAvoid_ = false;
 };
 
 }  // namespace engine

@@ -36,6 +36,9 @@ constexpr int kMaxStraight = 256;
 // instead of a new path search every frame.
 constexpr float kRetargetSlide = 1.0f;
 constexpr float kTurnMinSpeed = 0.1f;
+constexpr float kCreepSpeed = 0.2f;
+// Remaining distances below this read as arrived (zero).
+constexpr float kArrivalTolerance = 0.03f;
 
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -110,7 +113,10 @@ struct NavigationSystem::Impl {
         return {r, std::max(r, agentHeight), r};
     }
 
-    dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed) const {
+    // Walls are already kept at the mesh's agent radius by the build's erosion; avoidance would
+    // keep the crowd radius from the mesh edge as well and leave edge points unreachable, so it
+    // is on only while other agents are near.
+    dtCrowdAgentParams ParamsOf(const NavMeshAgent& a, float maxSpeed, bool avoid) const {
         dtCrowdAgentParams p{};
         p.radius = Sane(a.radius, 0.5f, 0.01f);
         p.height = Sane(a.height, 2.0f, 0.01f);
@@ -120,7 +126,7 @@ struct NavigationSystem::Impl {
         p.pathOptimizationRange = p.radius * 30.0f;
         p.separationWeight = 2.0f;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
+                        DT_CROWD_SEPARATION | (avoid ? DT_CROWD_OBSTACLE_AVOIDANCE : 0);
         p.obstacleAvoidanceType = 1;
         p.queryFilterType = 0;
         return p;
@@ -153,7 +159,7 @@ struct NavigationSystem::Impl {
             return false;
         }
         float speed = Sane(a.speed, 0.0f, 0.0f);
-        dtCrowdAgentParams p = ParamsOf(a, a.isStopped ? 0.0f : speed);
+        dtCrowdAgentParams p = ParamsOf(a, a.isStopped ? 0.0f : speed, false);
         int idx = crowd->addAgent(&snapped.x, &p);
         if (idx < 0) {
             if (!a.placeWarned_) Log::Warning("NavMeshAgent " + Describe(a) + ": the crowd is full");
@@ -166,6 +172,7 @@ struct NavigationSystem::Impl {
         a.pushedHeight_ = a.height;
         a.pushedSpeed_ = p.maxSpeed;
         a.pushedAccel_ = a.acceleration;
+        a.pushedAvoid_ = false;
         a.lastWritten_ = t.position();
         a.lastVersion_ = t.version();
         if (a.wantsPath_) Request(a, a.destination_);
@@ -219,11 +226,12 @@ struct NavigationSystem::Impl {
         if (ag.targetState != DT_CROWDAGENT_TARGET_VALID || ag.corridor.getPathCount() == 0)
             return NavMeshAgent::kUnknownDistance;
         const float* target = ag.corridor.getTarget();
-        if (ag.ncorners == 0) return dtVdist(ag.npos, target);
+        auto arrived = [](float d) { return d < kArrivalTolerance ? 0.0f : d; };
+        if (ag.ncorners == 0) return arrived(dtVdist(ag.npos, target));
         if (ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END) {
             float d = dtVdist(ag.npos, &ag.cornerVerts[0]);
             for (int i = 1; i < ag.ncorners; ++i) d += dtVdist(&ag.cornerVerts[(i - 1) * 3], &ag.cornerVerts[i * 3]);
-            return d;
+            return arrived(d);
         }
         int n = 0;
         if (dtStatusFailed(mesh.query()->findStraightPath(ag.npos, target, ag.corridor.getPath(),
@@ -311,16 +319,26 @@ struct NavigationSystem::Impl {
                 if (!Place(*a, t.position() - Vec3{0, a->baseOffset, 0})) continue;
             }
             float maxSpeed = a->isStopped ? 0.0f : Sane(a->speed, 0.0f, 0.0f);
-            if (a->hasPath_ && std::isfinite(a->remaining_)) {
-                // Brake to arrive at the stopping distance with no speed left.
-                float left = a->remaining_ - Sane(a->stoppingDistance, 0.0f, 0.0f);
-                float accel = Sane(a->acceleration, 8.0f, 0.0f);
-                maxSpeed = left <= 0 ? 0.0f : std::min(maxSpeed, std::sqrt(2.0f * accel * left));
+            if (a->hasPath_ && std::isfinite(a->remaining_) && maxSpeed > 0) {
+                // Brake to reach the stopping distance with no speed left; a small creep speed
+                // makes sure it is reached rather than approached forever.
+                const float left = a->remaining_ - Sane(a->stoppingDistance, 0.0f, 0.0f);
+                const float accel = Sane(a->acceleration, 8.0f, 0.0f);
+                maxSpeed = left <= 0 ? 0.0f : std::min(maxSpeed, std::sqrt(2.0f * accel * left) + kCreepSpeed);
+                // The crowd slows agents within two radii of the path's end on its own; scale
+                // that back out so the braking above is the one that applies.
+                const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex_);
+                const float slowRadius = 2.0f * ag->params.radius;
+                if (ag->ncorners > 0 && (ag->cornerFlags[ag->ncorners - 1] & DT_STRAIGHTPATH_END) &&
+                    a->remaining_ < slowRadius)
+                    maxSpeed /= std::max(a->remaining_ / slowRadius, 0.05f);
             }
+            const bool avoid = crowd->getAgent(a->crowdIndex_)->nneis > 0;
             if (a->radius != a->pushedRadius_ || a->height != a->pushedHeight_ || maxSpeed != a->pushedSpeed_ ||
-                a->acceleration != a->pushedAccel_) {
-                dtCrowdAgentParams p = ParamsOf(*a, maxSpeed);
+                a->acceleration != a->pushedAccel_ || avoid != a->pushedAvoid_) {
+                dtCrowdAgentParams p = ParamsOf(*a, maxSpeed, avoid);
                 crowd->updateAgentParameters(a->crowdIndex_, &p);
+                a->pushedAvoid_ = avoid;
                 a->pushedRadius_ = a->radius;
                 a->pushedHeight_ = a->height;
                 a->pushedSpeed_ = maxSpeed;

@@ -12,6 +12,8 @@
 
 namespace engine {
 
+class GLRenderer;
+
 struct RenderConfig {
     int width = 1280;
     int height = 720;
@@ -108,14 +110,13 @@ public:
 
 private:
     struct Window;
-    class Backend;
     explicit RenderSystem(const RenderConfig& cfg);
     void DrawFrame(bool swap);
     void PublishScreenSize();
 
     RenderConfig cfg_;
     std::unique_ptr<Window> window_;
-    std::unique_ptr<Backend> gl_;
+    std::unique_ptr<GLRenderer> gl_;
     int quality_ = 2;
     RenderPipeline pipeline_;
     RenderPipeline levels_[RenderPipeline::kLevelCount];

@@ -1,6 +1,7 @@
 // Canvas.h -- the root of a retained UI drawn over the screen: scale factor and sort order.
 #pragma once
 
+#include "platform/core/Reflect.h"
 #include "platform/ui/UIElement.h"
 
 namespace engine {

@@ -2,6 +2,7 @@
 #include "platform/ui/UIDrawContext.h"
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 namespace engine {
 

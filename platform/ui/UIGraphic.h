@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "platform/core/Reflect.h"
 #include "platform/ui/UIElement.h"
 
 namespace engine {
@@ -34,6 +35,14 @@ public:
 private:
     Color color_ = Color::White();
     Color tint_ = Color::White();
+};
+
+// References to "a graphic" resolve to the first image or text on the target object.
+template <> struct RefKindOf<UIGraphic> {
+    static const RefKind& Get() {
+        static const RefKind k{"UIGraphic", [](GameObject& g) -> Object* { return g.GetComponent<UIGraphic>(); }};
+        return k;
+    }
 };
 
 }  // namespace engine

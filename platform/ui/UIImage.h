@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/Reflect.h"
 #include "platform/ui/UIGraphic.h"
 
 namespace engine {

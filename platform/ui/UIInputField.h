@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/core/Reflect.h"
 #include "platform/ui/UIEvent.h"
 #include "platform/ui/UISelectable.h"
 

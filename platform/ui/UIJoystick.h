@@ -1,6 +1,7 @@
 // UIJoystick.h -- the on-screen joystick: a fixed ring with a knob dragged inside it.
 #pragma once
 
+#include "platform/core/Reflect.h"
 #include "platform/ui/IPointerHandler.h"
 #include "platform/ui/UIElement.h"
 

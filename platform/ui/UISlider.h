@@ -1,6 +1,7 @@
 // UISlider.h -- a value between min and max, dragged along the slider's rect.
 #pragma once
 
+#include "platform/core/Reflect.h"
 #include "platform/ui/UIEvent.h"
 #include "platform/ui/UISelectable.h"
 

@@ -1,6 +1,7 @@
 // UISystem.cpp -- the UI tree per canvas, layout, pointer dispatch and draw lists on Dear ImGui.
 #include "platform/ui/UISystem.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DebugGui.h"
 #include "platform/ui/DebugInspector.h"
@@ -131,6 +135,10 @@ struct UISystem::Impl {
     ImDrawData drawData;
     size_t vertices = 0;
     bool gl = false;
+    RenderSystem* render = nullptr;  // whose overlay draws the UI
+    int overlayId = 0;
+    std::shared_ptr<std::string> typed = std::make_shared<std::string>();  // SDL text events
+    bool textHooked = false;
     bool delivered = false;  // an event reached a handler this frame
 
     void BeginImGuiFrame();
@@ -147,6 +155,9 @@ struct UISystem::Impl {
         int popupItem = -1;
     };
     Hit RaycastAll(Vec2 screenPx);
+    void ReadEngineInput(UIInputFrame& f);
+    void HookEngine();
+    bool RenderAlive() const;
     void Deliver(Component* c, uint32_t bit, const PointerEvent& e);
     void SortTrees();
 };
@@ -183,7 +194,11 @@ UISystem::UISystem(UISystemConfig cfg) : impl_(std::make_unique<Impl>()) {
 }
 
 UISystem::~UISystem() {
-    ShutdownGL();
+    if (impl_->RenderAlive()) {
+        impl_->render->RemoveOverlay(impl_->overlayId);
+        ShutdownGL();
+    }
+    impl_->gl = false;
     ImGui::SetCurrentContext(impl_->imgui);
     if (impl_->frameOpen) ImGui::EndFrame();
     impl_->trees.clear();  // draw lists reference the context's shared data
@@ -266,6 +281,75 @@ void UISystem::OnSceneUnloading(Scene&) {
     impl_->pointers.clear();
 }
 
+// ---------------------------------------------------------------- engine input and renderer
+
+bool UISystem::Impl::RenderAlive() const {
+    if (!render) return false;
+    Engine* e = Engine::TryGet();
+    if (!e) return false;
+    for (auto& s : e->systems())
+        if (s.get() == render) return true;
+    return false;
+}
+
+void UISystem::Impl::HookEngine() {
+    Engine* e = Engine::TryGet();
+    if (!e) return;
+    if (!textHooked)
+        if (InputSystem* in = e->GetSystem<InputSystem>(); in && in->usingSdl()) {
+            textHooked = true;
+            std::weak_ptr<std::string> sink = typed;  // the input system may outlive this system
+            in->AddRawEventListener([sink](const void* ev) {
+                auto* sdl = static_cast<const SDL_Event*>(ev);
+                if (sdl->type != SDL_TEXTINPUT) return;
+                if (auto s = sink.lock()) *s += sdl->text.text;
+            });
+        }
+    if (!render)
+        if (RenderSystem* r = e->GetSystem<RenderSystem>(); r && !r->headless()) {
+            render = r;
+            // The context is current inside the overlay: start the GL backend there.
+            overlayId = r->AddOverlay([this] {
+                if (!gl) {
+                    gl = UIGLBackend::Init();
+                    return;  // this frame's lists were built without the font texture
+                }
+                UIGLBackend::Render(&drawData);
+            });
+        }
+    if (render) {
+        Vec2 px{static_cast<float>(render->drawableWidth()), static_cast<float>(render->drawableHeight())};
+        if (px.x >= 1 && px.y >= 1) screen = px;
+    }
+}
+
+void UISystem::Impl::ReadEngineInput(UIInputFrame& f) {
+    bool emulation = Input::mouseTouchEmulation();
+    f.hasMouse = true;
+    f.mousePosition = Input::mousePosition();
+    f.mouseDown = Input::GetMouseButton(0);
+    if (!emulation) f.pointers.push_back({PointerEvent::kMouseId, f.mousePosition, f.mouseDown});
+    for (const Touch& t : Input::touches()) {
+        bool down = t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+        f.pointers.push_back({t.fingerId, t.position, down});
+    }
+    f.scroll = Input::mouseScrollDelta();
+    f.text = std::move(*typed);
+    typed->clear();
+    static const std::pair<Key, UIKey> kKeys[] = {
+        {Key::Backspace, UIKey::Backspace}, {Key::Delete, UIKey::Delete}, {Key::Enter, UIKey::Enter},
+        {Key::KeypadEnter, UIKey::Enter},   {Key::Escape, UIKey::Escape}, {Key::Tab, UIKey::Tab},
+        {Key::LeftArrow, UIKey::Left},      {Key::RightArrow, UIKey::Right}, {Key::UpArrow, UIKey::Up},
+        {Key::DownArrow, UIKey::Down},      {Key::Home, UIKey::Home},     {Key::End, UIKey::End},
+        {Key::F1, UIKey::F1}};
+    for (auto [k, u] : kKeys) {
+        if (Input::GetKeyDown(k)) f.keys.push_back({u, true});
+        if (Input::GetKeyUp(k)) f.keys.push_back({u, false});
+    }
+    f.ctrl = Input::GetKey(Key::LeftCtrl) || Input::GetKey(Key::RightCtrl);
+    f.shift = Input::GetKey(Key::LeftShift) || Input::GetKey(Key::RightShift);
+}
+
 // ---------------------------------------------------------------- frame
 
 void UISystem::Impl::BeginImGuiFrame() {
@@ -275,6 +359,10 @@ void UISystem::Impl::BeginImGuiFrame() {
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
     io.MouseDown[0] = false;
+    if (input.hasMouse) {
+        io.MousePos = ImVec2(input.mousePosition.x, screen.y - input.mousePosition.y);
+        io.MouseDown[0] = input.mouseDown;
+    }
     for (const auto& p : input.pointers)
         if (p.id == PointerEvent::kMouseId) {
             io.MousePos = ImVec2(p.position.x, screen.y - p.position.y);
@@ -294,8 +382,10 @@ void UISystem::Impl::BeginImGuiFrame() {
 void UISystem::OnInputPoll() {
     ImGui::SetCurrentContext(impl_->imgui);
     if (impl_->frameOpen) ImGui::EndFrame();  // a frame without a UI phase
+    impl_->HookEngine();
     impl_->input = UIInputFrame{};
     if (impl_->source) impl_->source(impl_->input);
+    else impl_->ReadEngineInput(impl_->input);
     for (auto& [key, down] : impl_->input.keys) {
         int k = static_cast<int>(key);
         if (k < 0 || k >= static_cast<int>(UIKey::Count)) continue;

@@ -29,6 +29,10 @@ struct UIPointerSample {
 // a touch only while its finger is down.
 struct UIInputFrame {
     std::vector<UIPointerSample> pointers;
+    // The mouse for the debug GUI when it is not among the pointers (touch emulation on).
+    bool hasMouse = false;
+    Vec2 mousePosition;
+    bool mouseDown = false;
     Vec2 scroll;       // wheel steps, y up
     std::string text;  // typed this frame, UTF-8
     std::vector<std::pair<UIKey, bool>> keys;  // key transitions in order (true = went down)
@@ -70,7 +74,9 @@ public:
     // Screen size of the live system, or the default when there is none.
     static Vec2 CurrentScreenSize();
 
-    // Where the UI reads input each frame; without one it reads nothing (headless).
+    // Where the UI reads input each frame. By default engine::Input: the mouse as pointer -1
+    // (unless mouse-touch emulation makes it finger 0), every touch by finger id, the wheel,
+    // editing keys and, on a display, the text SDL reports typed.
     using InputSource = std::function<void(UIInputFrame&)>;
     void SetInputSource(InputSource source);
     float dragThreshold() const;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/core/Reflect.h"
 #include "platform/ui/UIGraphic.h"
 
 namespace engine {

@@ -49,11 +49,14 @@ TEST(Random, integer_range_excludes_the_upper_bound) {
             ASSERT_LE(v, c.hi) << c.a << ".." << c.b;
             seen.insert(v);
         }
-        if (c.hi - c.lo < 30) EXPECT_EQ(seen.size(), static_cast<size_t>(c.hi - c.lo + 1)) << "every value occurs";
+        const int64_t width = int64_t(c.hi) - c.lo + 1;
+        if (width < 30) {
+            EXPECT_EQ(static_cast<int64_t>(seen.size()), width) << "every value occurs";
+        }
     }
 }
 
-TEST(Random, float_range_includes_both_bounds_in_either_order) {
+TEST(Random, float_range_stays_within_its_bounds_in_either_order) {
     Random::Seed(5);
     EXPECT_EQ(Random::Range(2.5f, 2.5f), 2.5f);
     float lo = 1, hi = 0;
@@ -69,7 +72,6 @@ TEST(Random, float_range_includes_both_bounds_in_either_order) {
     }
     EXPECT_LT(lo, 0.001f);
     EXPECT_GT(hi, 0.999f);
-
 }
 
 TEST(Random, integers_spread_evenly) {

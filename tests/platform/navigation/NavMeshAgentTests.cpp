@@ -56,7 +56,7 @@ TEST_F(WallAgents, walks_round_the_wall_with_pending_then_shrinking_remaining_di
             }
             if (agent->remainingDistance() > last + 0.05f) ++grew;
             last = agent->remainingDistance();
-            return agent->remainingDistance() <= agent->stoppingDistance + 0.05f && !agent->pathPending();
+            return agent->remainingDistance() <= agent->stoppingDistance && !agent->pathPending();
         },
         20.0f);
     ASSERT_TRUE(arrived);
@@ -167,14 +167,13 @@ TEST_F(WallAgents, destinations_off_the_mesh_snap_when_near_and_fail_when_far) {
         const char* what;
         Vec3 destination;
         bool accepted;
-        Vec3 reached;
     };
     const Case cases[] = {
-        {"a metre and a half above the floor", {-5, 1.5f, -2}, true, {-5, 0, -2}},
-        {"just past the floor's edge", {-10.8f, 0, -5}, true, {-9.6f, 0, -5}},
-        {"far off the mesh", {100, 0, 100}, false, {}},
-        {"below the floor", {-5, -20, -5}, false, {}},
-        {"not a number", {nan, 0, nan}, false, {}},
+        {"a metre and a half above the floor", {-5, 1.5f, -2}, true},
+        {"just past the floor's edge", {-10.8f, 0, -5}, true},
+        {"far off the mesh", {100, 0, 100}, false},
+        {"below the floor", {-5, -20, -5}, false},
+        {"not a number", {nan, 0, nan}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,7 +184,11 @@ TEST_F(WallAgents, destinations_off_the_mesh_snap_when_near_and_fail_when_far) {
         EXPECT_EQ(agent->SetDestination(c.destination), c.accepted);
         StepFor(5.0f);
         if (c.accepted) {
-            EXPECT_LT(FlatDistance(agent->transform().position(), c.reached), 0.3f);
+            // Snapped onto the mesh near the request, and reached exactly.
+            EXPECT_LT(FlatDistance(agent->destination(), c.destination), 1.5f);
+            EXPECT_NEAR(agent->destination().y, 0.0f, 0.3f);
+            EXPECT_LT(FlatDistance(agent->transform().position(), agent->destination()), 0.05f);
+            EXPECT_EQ(agent->remainingDistance(), 0.0f);
         } else {
             EXPECT_GT(Warnings(), warnings);
             EXPECT_FALSE(agent->hasPath());
@@ -199,8 +202,7 @@ TEST_F(WallAgents, destinations_off_the_mesh_snap_when_near_and_fail_when_far) {
 }
 
 TEST_F(WallAgents, an_agent_spawned_off_the_mesh_warns_and_stays_put) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (Vec3 at : {Vec3{50, 0, 50}, Vec3{nan, 0, 0}}) {
+    for (Vec3 at : {Vec3{50, 0, 50}, Vec3{-5, -20, -5}}) {
         const size_t before = Warnings();
         NavMeshAgent* agent = Spawn(at);
         EXPECT_FALSE(agent->isOnNavMesh());

@@ -115,9 +115,11 @@ TEST_F(Doorway, a_turned_obstacle_carves_its_turned_footprint) {
     leaf->size = {0.1f, 2.5f, 3.0f};
     leaf->transform().SetEulerAngles({0, 45, 0});
     leaf->SetCarving(true);
-    NavMeshHit hit;
-    EXPECT_FALSE(nav_->SamplePosition({1.0f, 0, -4.0f}, 0.1f, hit)) << "on the leaf's axis";
-    EXPECT_TRUE(nav_->SamplePosition({-1.0f, 0, -4.0f}, 0.1f, hit)) << "mirrored off it";
+    NavMeshHit onAxis, mirrored;
+    ASSERT_TRUE(nav_->SamplePosition({1.0f, 0, -4.0f}, 2.0f, onAxis));
+    ASSERT_TRUE(nav_->SamplePosition({-1.0f, 0, -4.0f}, 2.0f, mirrored));
+    EXPECT_GT(FlatDistance(onAxis.position, {1.0f, 0, -4.0f}), 0.3f) << "on the leaf's axis: cut out";
+    EXPECT_LT(FlatDistance(mirrored.position, {-1.0f, 0, -4.0f}), 0.05f) << "mirrored off it: walkable";
     Destroy(&leaf->gameObject());
     engine_->Step(kDt);
 
@@ -147,7 +149,8 @@ TEST_F(NavWorld, a_scene_file_brings_agents_and_carving_obstacles_to_its_mesh) {
         t = rooms.tris;
     });
     std::vector<SceneError> errors;
-    ASSERT_TRUE(engine_->scenes().LoadSceneFile("tests/scenes/nav_doorway.json", 0, &errors))
+    const std::string file = std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/nav_doorway.json";
+    ASSERT_TRUE(engine_->scenes().LoadSceneFile(file, 0, &errors))
         << (errors.empty() ? "" : errors[0].ToString());
     ASSERT_TRUE(nav_->hasMesh());
     EXPECT_EQ(nav_->settings().tileSize, 32);

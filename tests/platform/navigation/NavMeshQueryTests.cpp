@@ -84,11 +84,16 @@ TEST_F(WallQueries, raycast_stops_at_the_wall_but_crosses_open_floor) {
 TEST_F(NavWorld, a_two_storey_house_is_reached_up_its_stairs) {
     BuildMesh(Compound(60));
     std::vector<Vec3> corners;
-    // From the yard to the far upstairs room, through the house door and up the ramp.
-    ASSERT_TRUE(nav_->CalculatePath({0, 0, 0}, {14.5f, 3, 12}, corners));
+    // From the yard to the west room upstairs: in by the house door, up the ramp, through the
+    // partition's doorway.
+    ASSERT_TRUE(nav_->CalculatePath({0, 0, 0}, {7, 3, 7}, corners));
     EXPECT_NEAR(corners.back().y, 3.0f, 0.3f);
+    bool climbedTheRamp = false;
+    for (Vec3 c : corners)  // a corner at the ramp's top edge
+        climbedTheRamp = climbedTheRamp || (c.y > 2.5f && c.x > 13.3f && c.x < 15.7f && std::fabs(c.z - 10) < 0.5f);
+    EXPECT_TRUE(climbedTheRamp);
     NavMeshHit below;
-    ASSERT_TRUE(nav_->SamplePosition({14.5f, 0.5f, 12}, 1.0f, below));
+    ASSERT_TRUE(nav_->SamplePosition({7, 0.5f, 7}, 1.0f, below));
     EXPECT_NEAR(below.position.y, 0.0f, 0.3f) << "the ground floor under the slab stays walkable";
 }
 

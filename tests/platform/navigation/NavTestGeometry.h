@@ -71,20 +71,20 @@ inline TriangleSoup Compound(int props = 480) {
     s.AddSpan({5, 0, 14.7f}, {17, 6, 15});
     s.AddSpan({5, 0, 5}, {5.3f, 6, 15});
     s.AddSpan({16.7f, 0, 5}, {17, 6, 15});
-    // Upper floor slab at 3 m, leaving a stairwell on its west side.
-    s.AddSpan({9, 2.8f, 5.3f}, {16.7f, 3, 14.7f});
-    // Stair ramp from the ground at x = 5.5 up to the slab at x = 9 (about 40 degrees).
+    // Upper floor over the south half at 3 m; the north half is the stairwell.
+    s.AddSpan({5.3f, 2.8f, 5.3f}, {16.7f, 3, 10});
+    // Stair ramp (about 40 degrees) from the ground at z = 13.5 up to the floor's edge at z = 10.
     {
         const int base = static_cast<int>(s.verts.size());
-        s.verts.push_back({5.5f, 0, 6});
-        s.verts.push_back({9, 3, 6});
-        s.verts.push_back({9, 3, 8});
-        s.verts.push_back({5.5f, 0, 8});
+        s.verts.push_back({13.5f, 0, 13.5f});
+        s.verts.push_back({15.5f, 0, 13.5f});
+        s.verts.push_back({15.5f, 3, 10});
+        s.verts.push_back({13.5f, 3, 10});
         for (int k : {0, 1, 2, 0, 2, 3}) s.tris.push_back(base + k);
     }
-    // Rooms upstairs: a partition wall with a doorway.
-    s.AddSpan({12, 3, 5.3f}, {12.2f, 5.8f, 9});
-    s.AddSpan({12, 3, 10.5f}, {12.2f, 5.8f, 14.7f});
+    // Upstairs, a partition wall with a doorway splits the floor into east and west rooms.
+    s.AddSpan({12, 3, 5.3f}, {12.2f, 5.8f, 7});
+    s.AddSpan({12, 3, 8.4f}, {12.2f, 5.8f, 10});
     s.AddSpan({5, 5.8f, 5}, {17, 6.2f, 15});  // roof
     // Props on a fixed pseudo-random layout, kept off the house and the gate.
     unsigned seed = 12345u;

@@ -1,0 +1,77 @@
+// AudioClips.cpp -- the name map behind AudioClips and clip fields in scene data.
+#include "platform/audio/AudioClips.h"
+
+#include <cassert>
+#include <map>
+
+#include "platform/core/App.h"
+#include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
+
+namespace engine {
+
+namespace {
+struct Library {
+    std::string dir;  // empty: <App::dataPath()>/sounds
+    std::map<std::string, AudioClipPtr, std::less<>> clips;  // null: a failed read, not retried
+};
+Library& L() {
+    static Library l;
+    return l;
+}
+std::string Directory() { return L().dir.empty() ? App::dataPath() + "/sounds" : L().dir; }
+}  // namespace
+
+void AudioClips::Register(AudioClipPtr clip) {
+    assert(clip && "AudioClips::Register needs a clip");
+    if (clip->name.empty()) Log::Warning("AudioClips: registering a clip without a name");
+    L().clips[clip->name] = std::move(clip);
+}
+
+AudioClipPtr AudioClips::Find(std::string_view name) {
+    if (name.empty()) return nullptr;
+    auto& m = L().clips;
+    if (auto it = m.find(name); it != m.end()) return it->second;
+    AudioClipPtr clip = AudioClip::LoadWav(Directory() + "/" + std::string(name) + ".wav", std::string(name));
+    if (!clip) Log::Warning("AudioClips: no clip named \"" + std::string(name) + "\"");
+    m.emplace(std::string(name), clip);
+    return clip;
+}
+
+bool AudioClips::Has(std::string_view name) {
+    auto it = L().clips.find(name);
+    return it != L().clips.end() && it->second;
+}
+
+std::vector<std::string> AudioClips::Names() {
+    std::vector<std::string> out;
+    for (auto& [n, c] : L().clips)
+        if (c) out.push_back(n);
+    return out;
+}
+
+void AudioClips::SetDirectory(std::string dir) {
+    L().dir = std::move(dir);
+    std::erase_if(L().clips, [](auto& kv) { return !kv.second; });
+}
+
+void AudioClips::Clear() { L().clips.clear(); }
+
+void AudioClips::Field(Reflector& r, const char* name, AudioClipPtr& clip) {
+    std::string n = clip ? clip->name : std::string();
+    const std::string before = n;
+    r.Field(name, n);
+    if (n != before) clip = Find(n);
+}
+
+void AudioClips::Field(Reflector& r, const char* name, std::vector<AudioClipPtr>& clips) {
+    std::vector<std::string> names;
+    for (auto& c : clips) names.push_back(c ? c->name : std::string());
+    const auto before = names;
+    r.Field(name, names);
+    if (names == before) return;
+    clips.clear();
+    for (auto& n : names) clips.push_back(Find(n));
+}
+
+}  // namespace engine

@@ -1,0 +1,837 @@
+// GLRenderer.cpp -- shaders, GPU meshes and textures, shadow map, scene pass and post pass.
+#include "platform/render/GLRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ProceduralTexture.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/StaticBatcher.h"
+
+namespace engine {
+
+namespace {
+
+const char* kLitVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform vec4 uTilingOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUV;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUV = aUV * uTilingOffset.xy + uTilingOffset.zw;
+    gl_Position = uViewProj * w;
+}
+)";
+
+const char* kLitFS = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform vec4 uBaseColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform vec3 uCamPos;
+uniform vec3 uAmbient;
+uniform int uDirOn;
+uniform vec3 uDirDir;
+uniform vec3 uDirColor;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];
+uniform vec3 uPointColor[8];
+uniform int uSpotOn;
+uniform vec4 uSpotPos;
+uniform vec3 uSpotDir;
+uniform vec3 uSpotColor;
+uniform vec2 uSpotCos;
+uniform int uFogOn;
+uniform float uFogDensity;
+uniform vec3 uFogColor;
+uniform int uShadowOn;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uShadowVP;
+uniform float uShadowTexel;
+out vec4 oColor;
+
+float Falloff(float d, float range) {
+    float x = clamp(1.0 - pow(d / range, 4.0), 0.0, 1.0);
+    return x * x / (1.0 + 25.0 * d * d / (range * range));
+}
+
+float Shadow(vec3 N) {
+    vec4 sc = uShadowVP * vec4(vWorld + N * uShadowTexel * 1.5, 1.0);
+    vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float t = uShadowTexel * 0.5;
+    float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z))
+            + texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
+    // Fade out towards the edge of the shadowed square instead of cutting off.
+    vec2 e = abs(p.xy - 0.5) * 2.0;
+    float fade = smoothstep(0.8, 1.0, max(e.x, e.y));
+    return mix(s * 0.25, 1.0, fade);
+}
+
+void main() {
+    vec4 base = texture(uTex, vUV) * uBaseColor;
+    vec3 col;
+    if (uUnlit == 1) {
+        col = base.rgb;
+    } else {
+        vec3 N = normalize(vNormal);
+        if (!gl_FrontFacing) N = -N;
+        vec3 V = normalize(uCamPos - vWorld);
+        vec3 diffuse = uAmbient;
+        vec3 spec = vec3(0.0);
+        if (uDirOn == 1) {
+            vec3 L = -uDirDir;
+            float ndl = max(dot(N, L), 0.0);
+            float sh = (uShadowOn == 1 && ndl > 0.0) ? Shadow(N) : 1.0;
+            diffuse += uDirColor * ndl * sh;
+            spec += uDirColor * pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * sh * step(0.0, ndl);
+        }
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 d = uPointPos[i].xyz - vWorld;
+            float dist = length(d);
+            vec3 L = d / max(dist, 1e-4);
+            float a = Falloff(dist, uPointPos[i].w);
+            float ndl = max(dot(N, L), 0.0);
+            diffuse += uPointColor[i] * ndl * a;
+            spec += uPointColor[i] * pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * a * step(0.0, ndl);
+        }
+        if (uSpotOn == 1) {
+            vec3 d = uSpotPos.xyz - vWorld;
+            float dist = length(d);
+            vec3 L = d / max(dist, 1e-4);
+            float cone = smoothstep(uSpotCos.x, uSpotCos.y, dot(-L, uSpotDir));
+            float a = Falloff(dist, uSpotPos.w) * cone;
+            float ndl = max(dot(N, L), 0.0);
+            diffuse += uSpotColor * ndl * a;
+            spec += uSpotColor * pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * a * step(0.0, ndl);
+        }
+        col = base.rgb * diffuse + spec * 0.15;
+    }
+    col += uEmission;
+    if (uFogOn == 1) {
+        // Per-fragment view distance: per-vertex distances fog large floor quads wrongly.
+        float f = exp(-uFogDensity * length(uCamPos - vWorld));
+        col = mix(uFogColor, col, f);
+    }
+    oColor = vec4(col, base.a);
+}
+)";
+
+const char* kDepthVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
+)";
+const char* kDepthFS = R"(#version 330 core
+void main() {}
+)";
+
+const char* kLineVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec4 vColor;
+void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
+)";
+const char* kLineFS = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+const char* kPostVS = R"(#version 330 core
+out vec2 vUV;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUV = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kPostFS = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform int uPost;
+uniform float uExposure;
+uniform float uVignette;
+uniform float uGrain;
+uniform float uTime;
+out vec4 oColor;
+vec3 Aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
+void main() {
+    vec3 c = texture(uScene, vUV).rgb;
+    if (uPost == 1) {
+        c = Aces(c * uExposure * 1.25);
+        float d = distance(vUV, vec2(0.5));
+        c *= 1.0 - uVignette * smoothstep(0.25, 0.75, d);
+        float n = fract(sin(dot(gl_FragCoord.xy + uTime * 61.0, vec2(12.9898, 78.233))) * 43758.5453);
+        c += (n - 0.5) * uGrain;
+    }
+    oColor = vec4(c, 1.0);
+}
+)";
+
+GLuint Compile(GLenum type, const char* src, std::string* error) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader compile failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* error) {
+    GLuint v = Compile(GL_VERTEX_SHADER, vs, error);
+    if (!v) return 0;
+    GLuint f = Compile(GL_FRAGMENT_SHADER, fs, error);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetProgramInfoLog(p, sizeof log, nullptr, log);
+        if (error) *error = std::string("shader link failed: ") + log;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    uint64_t revision = 0;
+    std::weak_ptr<Mesh> owner;
+    void Release() {
+        if (ibo) glDeleteBuffers(1, &ibo);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (vao) glDeleteVertexArrays(1, &vao);
+        vao = vbo = ibo = 0;
+    }
+    void Upload(const Mesh& m) {
+        if (!vao) {
+            glGenVertexArrays(1, &vao);
+            glGenBuffers(1, &vbo);
+            glGenBuffers(1, &ibo);
+            glBindVertexArray(vao);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        } else {
+            glBindVertexArray(vao);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        }
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        count = static_cast<GLsizei>(m.indices.size());
+        revision = m.revision();
+    }
+};
+
+struct LitUniforms {
+    GLint model, normalMat, viewProj, tilingOffset, tex, baseColor, emission, unlit, camPos, ambient;
+    GLint dirOn, dirDir, dirColor, pointCount, pointPos, pointColor, spotOn, spotPos, spotDir, spotColor, spotCos;
+    GLint fogOn, fogDensity, fogColor, shadowOn, shadowMap, shadowVP, shadowTexel;
+    void Find(GLuint p) {
+        auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+        model = u("uModel"); normalMat = u("uNormalMat"); viewProj = u("uViewProj"); tilingOffset = u("uTilingOffset");
+        tex = u("uTex"); baseColor = u("uBaseColor"); emission = u("uEmission"); unlit = u("uUnlit");
+        camPos = u("uCamPos"); ambient = u("uAmbient"); dirOn = u("uDirOn"); dirDir = u("uDirDir");
+        dirColor = u("uDirColor"); pointCount = u("uPointCount"); pointPos = u("uPointPos");
+        pointColor = u("uPointColor"); spotOn = u("uSpotOn"); spotPos = u("uSpotPos"); spotDir = u("uSpotDir");
+        spotColor = u("uSpotColor"); spotCos = u("uSpotCos"); fogOn = u("uFogOn"); fogDensity = u("uFogDensity");
+        fogColor = u("uFogColor"); shadowOn = u("uShadowOn"); shadowMap = u("uShadowMap"); shadowVP = u("uShadowVP");
+        shadowTexel = u("uShadowTexel");
+    }
+};
+
+// The six planes of a view-projection, for culling boxes.
+struct Frustum {
+    Vec4 planes[6];
+    explicit Frustum(const Mat4& vp) {
+        auto row = [&](int r) { return Vec4{vp.m[0][r], vp.m[1][r], vp.m[2][r], vp.m[3][r]}; };
+        Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+        auto add = [](Vec4 a, Vec4 b, float s) { return Vec4{a.x + b.x * s, a.y + b.y * s, a.z + b.z * s, a.w + b.w * s}; };
+        planes[0] = add(r3, r0, 1);
+        planes[1] = add(r3, r0, -1);
+        planes[2] = add(r3, r1, 1);
+        planes[3] = add(r3, r1, -1);
+        planes[4] = add(r3, r2, 1);
+        planes[5] = add(r3, r2, -1);
+    }
+    bool Visible(const Bounds& b) const {
+        for (const Vec4& p : planes) {
+            Vec3 v{p.x >= 0 ? b.max.x : b.min.x, p.y >= 0 ? b.max.y : b.min.y, p.z >= 0 ? b.max.z : b.min.z};
+            if (p.x * v.x + p.y * v.y + p.z * v.z + p.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+Mat4 NormalMatrix(const Mat4& model) { return model.Inverse().Transposed(); }
+
+void Mat3From(const Mat4& m, float out[9]) {
+    for (int c = 0; c < 3; ++c)
+        for (int r = 0; r < 3; ++r) out[c * 3 + r] = m.m[c][r];
+}
+
+bool Mirrored(const Mat4& m) {
+    Vec3 c0{m.m[0][0], m.m[0][1], m.m[0][2]}, c1{m.m[1][0], m.m[1][1], m.m[1][2]}, c2{m.m[2][0], m.m[2][1], m.m[2][2]};
+    return Dot(Cross(c0, c1), c2) < 0;
+}
+
+}  // namespace
+
+struct GLRenderer::Impl {
+    GLuint lit = 0, depth = 0, line = 0, post = 0;
+    LitUniforms u{};
+    GLint depthModel = -1, depthVP = -1, lineVP = -1;
+    GLint postScene = -1, postOn = -1, postExposure = -1, postVignette = -1, postGrain = -1, postTime = -1;
+    GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
+    GLuint white = 0;
+    // Scene target at the pipeline's resolution scale.
+    GLuint fbo = 0, colorTex = 0, depthRb = 0;
+    int fboW = 0, fboH = 0;
+    // Directional shadow map.
+    GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::map<std::tuple<std::string, int, int>, GLuint> textures;
+    std::vector<std::string> warnedTextures;
+    StaticBatcher batcher;
+    std::vector<GpuMesh> batchGpu;
+    uint64_t batchGeneration = 0;
+    uint64_t frame = 0;
+
+    ~Impl() {
+        for (auto& [id, g] : meshes) g.Release();
+        for (auto& g : batchGpu) g.Release();
+        for (auto& [k, t] : textures) glDeleteTextures(1, &t);
+        if (white) glDeleteTextures(1, &white);
+        if (fbo) glDeleteFramebuffers(1, &fbo);
+        if (colorTex) glDeleteTextures(1, &colorTex);
+        if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+        if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+        if (shadowTex) glDeleteTextures(1, &shadowTex);
+        if (lineVbo) glDeleteBuffers(1, &lineVbo);
+        if (lineVao) glDeleteVertexArrays(1, &lineVao);
+        if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
+        for (GLuint p : {lit, depth, line, post})
+            if (p) glDeleteProgram(p);
+    }
+
+    GpuMesh* MeshFor(const std::shared_ptr<Mesh>& m) {
+        GpuMesh& g = meshes[m->id()];
+        if (g.revision != m->revision()) {
+            g.Upload(*m);
+            g.owner = m;
+        }
+        return &g;
+    }
+
+    void PurgeMeshes() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                it->second.Release();
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    GLuint TextureFor(const Material& m, int activePack, int size) {
+        if (m.texture().empty()) return white;
+        int pack = m.texturePack() >= 0 ? m.texturePack() : activePack;
+        auto key = std::make_tuple(m.texture(), pack, size);
+        auto it = textures.find(key);
+        if (it != textures.end()) return it->second;
+        TextureImage img;
+        if (!ProceduralTexture::Generate(m.texture(), pack, size, img)) {
+            if (std::find(warnedTextures.begin(), warnedTextures.end(), m.texture()) == warnedTextures.end()) {
+                Log::Warning("Material '" + m.name + "': no texture named '" + m.texture() + "'; drawing untextured");
+                warnedTextures.push_back(m.texture());
+            }
+            textures[key] = white;
+            return white;
+        }
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+        textures[key] = t;
+        return t;
+    }
+
+    void EnsureTarget(int w, int h) {
+        if (fbo && w == fboW && h == fboH) return;
+        if (!fbo) {
+            glGenFramebuffers(1, &fbo);
+            glGenTextures(1, &colorTex);
+            glGenRenderbuffers(1, &depthRb);
+        }
+        fboW = w;
+        fboH = h;
+        glBindTexture(GL_TEXTURE_2D, colorTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, depthRb);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTex, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("Renderer: the scene framebuffer is incomplete");
+    }
+
+    void EnsureShadowMap(int size) {
+        if (shadowTex && size == shadowSize) return;
+        if (!shadowTex) {
+            glGenFramebuffers(1, &shadowFbo);
+            glGenTextures(1, &shadowTex);
+        }
+        shadowSize = size;
+        glBindTexture(GL_TEXTURE_2D, shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+
+    void SyncBatches() {
+        batcher.Update();
+        if (batchGeneration == batcher.generation()) return;
+        batchGeneration = batcher.generation();
+        for (auto& g : batchGpu) g.Release();
+        batchGpu.clear();
+        batchGpu.resize(batcher.batches().size());
+        for (size_t i = 0; i < batchGpu.size(); ++i) batchGpu[i].Upload(batcher.batches()[i]->mesh);
+    }
+};
+
+GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
+GLRenderer::~GLRenderer() = default;
+
+bool GLRenderer::Init(std::string* error) {
+    Impl& d = *impl_;
+    d.lit = Link(kLitVS, kLitFS, error);
+    d.depth = d.lit ? Link(kDepthVS, kDepthFS, error) : 0;
+    d.line = d.depth ? Link(kLineVS, kLineFS, error) : 0;
+    d.post = d.line ? Link(kPostVS, kPostFS, error) : 0;
+    if (!d.post) return false;
+    d.u.Find(d.lit);
+    d.depthModel = glGetUniformLocation(d.depth, "uModel");
+    d.depthVP = glGetUniformLocation(d.depth, "uViewProj");
+    d.lineVP = glGetUniformLocation(d.line, "uViewProj");
+    d.postScene = glGetUniformLocation(d.post, "uScene");
+    d.postOn = glGetUniformLocation(d.post, "uPost");
+    d.postExposure = glGetUniformLocation(d.post, "uExposure");
+    d.postVignette = glGetUniformLocation(d.post, "uVignette");
+    d.postGrain = glGetUniformLocation(d.post, "uGrain");
+    d.postTime = glGetUniformLocation(d.post, "uTime");
+    glGenVertexArrays(1, &d.emptyVao);
+    glGenVertexArrays(1, &d.lineVao);
+    glGenBuffers(1, &d.lineVbo);
+    glBindVertexArray(d.lineVao);
+    glBindBuffer(GL_ARRAY_BUFFER, d.lineVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    const uint8_t whitePx[4] = {255, 255, 255, 255};
+    glGenTextures(1, &d.white);
+    glBindTexture(GL_TEXTURE_2D, d.white);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, whitePx);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindVertexArray(0);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        if (error) *error = "GL error " + std::to_string(err) + " while creating the renderer";
+        return false;
+    }
+    return true;
+}
+
+void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
+    using Clock = std::chrono::steady_clock;
+    auto t0 = Clock::now();
+    Impl& d = *impl_;
+    const RenderPipeline& pl = *in.pipeline;
+    ++d.frame;
+    st = {};
+    const int W = std::max(1, in.drawableWidth), H = std::max(1, in.drawableHeight);
+    float scale = std::clamp(pl.resolutionScale, 0.25f, 1.0f);
+    const int sw = std::max(1, static_cast<int>(static_cast<float>(W) * scale + 0.5f));
+    const int sh = std::max(1, static_cast<int>(static_cast<float>(H) * scale + 0.5f));
+    st.sceneWidth = sw;
+    st.sceneHeight = sh;
+    d.EnsureTarget(sw, sh);
+    d.SyncBatches();
+    if (d.frame % 300 == 0) d.PurgeMeshes();
+
+    Camera* cam = in.camera;
+    Color clear = RenderSettings::skyColor();
+    if (cam && cam->clear == CameraClear::SolidColor) clear = cam->backgroundColor;
+
+    // Lights for this frame.
+    Light* dir = nullptr;
+    Light* spot = nullptr;
+    std::vector<std::pair<float, Light*>> points;
+    Vec3 camPos = cam ? cam->transform().position() : Vec3{};
+    for (Light* l : Light::all()) {
+        if (l->intensity <= 0) continue;
+        if (l->type == LightType::Directional && !dir) dir = l;
+        else if (l->type == LightType::Spot && !spot && pl.spotLight) spot = l;
+        else if (l->type == LightType::Point && l->range > 0)
+            points.emplace_back(Distance(l->transform().position(), camPos) - l->range, l);
+    }
+    int maxPoints = std::clamp(pl.maxPointLights, 0, RenderPipeline::kMaxPointLights);
+    if (static_cast<int>(points.size()) > maxPoints) {
+        std::nth_element(points.begin(), points.begin() + maxPoints, points.end(),
+                         [](auto& a, auto& b) { return a.first < b.first; });
+        points.resize(static_cast<size_t>(maxPoints));
+    }
+    st.pointLights = static_cast<int>(points.size());
+
+    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    glViewport(0, 0, sw, sh);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    if (cam) {
+        const Mat4 view = cam->viewMatrix();
+        const Mat4 proj = Mat4::Perspective(cam->safeFov(), static_cast<float>(W) / static_cast<float>(H), cam->safeNear(), cam->safeFar());
+        const Mat4 vp = proj * view;
+        const Frustum frustum(vp);
+
+        // Dynamic renderers: cull, then split opaque (by material) and blended (back to front).
+        struct Item {
+            MeshRenderer* r;
+            Material* m;
+            float key;
+        };
+        std::vector<Item> opaque, blended;
+        for (MeshRenderer* r : MeshRenderer::all()) {
+            if (r->isStatic) continue;
+            const auto& mesh = r->mesh();
+            if (!mesh || mesh->indices.empty()) continue;
+            if (!frustum.Visible(r->worldBounds())) {
+                ++st.dynamicCulled;
+                continue;
+            }
+            Material* m = r->sharedMaterial();
+            if (m->transparent()) blended.push_back({r, m, -SqrDistance(r->worldBounds().Center(), camPos)});
+            else opaque.push_back({r, m, static_cast<float>(m->id())});
+        }
+        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+        std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+
+        // Shadow map of the directional light around the camera.
+        Mat4 shadowVP;
+        bool shadows = pl.shadows && dir && dir->shadows;
+        if (shadows) {
+            int size = std::clamp(pl.shadowMapSize, 256, 4096);
+            d.EnsureShadowMap(size);
+            float half = std::max(5.0f, pl.shadowDistance * 0.5f);
+            Vec3 ld = dir->transform().forward().Normalized();
+            Quat lr = Quat::LookRotation(ld, std::fabs(ld.y) > 0.99f ? Vec3::Forward() : Vec3::Up());
+            Vec3 center = camPos + cam->transform().forward() * (half * 0.8f);
+            // Snap the centre to whole texels in light space so shadows do not shimmer as the camera moves.
+            Vec3 lc = lr.Conjugate() * center;
+            float texel = 2 * half / static_cast<float>(size);
+            lc.x = std::floor(lc.x / texel) * texel;
+            lc.y = std::floor(lc.y / texel) * texel;
+            center = lr * lc;
+            Mat4 lview = Mat4::Rotate(lr.Conjugate()) * Mat4::Translate(-(center - ld * 100.0f));
+            shadowVP = Mat4::Ortho(-half, half, -half, half, 0.1f, 200.0f) * lview;
+            glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
+            glViewport(0, 0, size, size);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glUseProgram(d.depth);
+            glUniformMatrix4fv(d.depthVP, 1, GL_FALSE, shadowVP.Data());
+            glDisable(GL_CULL_FACE);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+            const Mat4 ident;
+            glUniformMatrix4fv(d.depthModel, 1, GL_FALSE, ident.Data());
+            for (size_t i = 0; i < d.batchGpu.size(); ++i) {
+                const StaticBatch& b = *d.batcher.batches()[i];
+                if (!b.castShadows || b.material->transparent()) continue;
+                glBindVertexArray(d.batchGpu[i].vao);
+                glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
+                ++st.drawCalls;
+            }
+            const Frustum lightFrustum(shadowVP);
+            for (MeshRenderer* r : MeshRenderer::all()) {
+                if (r->isStatic || !r->castShadows || r->sharedMaterial()->transparent()) continue;
+                const auto& mesh = r->mesh();
+                if (!mesh || mesh->indices.empty() || !lightFrustum.Visible(r->worldBounds())) continue;
+                GpuMesh* g = d.MeshFor(mesh);
+                glUniformMatrix4fv(d.depthModel, 1, GL_FALSE, r->transform().localToWorldMatrix().Data());
+                glBindVertexArray(g->vao);
+                glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+                ++st.drawCalls;
+            }
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+            glViewport(0, 0, sw, sh);
+            st.shadows = true;
+        }
+
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glFrontFace(GL_CCW);
+        glUseProgram(d.lit);
+        const LitUniforms& u = d.u;
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.Data());
+        glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+        Color amb = RenderSettings::ambientLight();
+        glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+        glUniform1i(u.dirOn, dir ? 1 : 0);
+        if (dir) {
+            Vec3 f = dir->transform().forward().Normalized();
+            glUniform3f(u.dirDir, f.x, f.y, f.z);
+            glUniform3f(u.dirColor, dir->color.r * dir->intensity, dir->color.g * dir->intensity, dir->color.b * dir->intensity);
+        }
+        float pp[RenderPipeline::kMaxPointLights * 4], pc[RenderPipeline::kMaxPointLights * 3];
+        for (size_t i = 0; i < points.size(); ++i) {
+            Light* l = points[i].second;
+            Vec3 p = l->transform().position();
+            pp[i * 4 + 0] = p.x;
+            pp[i * 4 + 1] = p.y;
+            pp[i * 4 + 2] = p.z;
+            pp[i * 4 + 3] = l->range;
+            pc[i * 3 + 0] = l->color.r * l->intensity;
+            pc[i * 3 + 1] = l->color.g * l->intensity;
+            pc[i * 3 + 2] = l->color.b * l->intensity;
+        }
+        glUniform1i(u.pointCount, static_cast<GLint>(points.size()));
+        if (!points.empty()) {
+            glUniform4fv(u.pointPos, static_cast<GLsizei>(points.size()), pp);
+            glUniform3fv(u.pointColor, static_cast<GLsizei>(points.size()), pc);
+        }
+        glUniform1i(u.spotOn, spot && spot->range > 0 ? 1 : 0);
+        if (spot) {
+            Vec3 p = spot->transform().position(), f = spot->transform().forward().Normalized();
+            float halfAngle = std::clamp(spot->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+            glUniform4f(u.spotPos, p.x, p.y, p.z, spot->range);
+            glUniform3f(u.spotDir, f.x, f.y, f.z);
+            glUniform3f(u.spotColor, spot->color.r * spot->intensity, spot->color.g * spot->intensity, spot->color.b * spot->intensity);
+            // Soft edge: full strength inside 80 % of the cone.
+            glUniform2f(u.spotCos, std::cos(halfAngle), std::cos(halfAngle * 0.8f));
+        }
+        glUniform1i(u.fogOn, RenderSettings::fog() ? 1 : 0);
+        glUniform1f(u.fogDensity, RenderSettings::fogDensity());
+        Color fc = RenderSettings::fogColor();
+        glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
+        glUniform1i(u.shadowOn, shadows ? 1 : 0);
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.shadowMap, 1);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTex : 0);
+        if (shadows) {
+            glUniformMatrix4fv(u.shadowVP, 1, GL_FALSE, shadowVP.Data());
+            glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(d.shadowSize));
+        }
+        glActiveTexture(GL_TEXTURE0);
+
+        const int texSize = std::clamp(pl.textureSize, 16, 2048);
+        uint64_t boundMaterial = 0;
+        auto bindMaterial = [&](const Material& m) {
+            if (boundMaterial == m.id()) return;
+            boundMaterial = m.id();
+            Color c = m.color();
+            Color e = m.emission();
+            glUniform4f(u.baseColor, c.r, c.g, c.b, c.a);
+            glUniform3f(u.emission, e.r, e.g, e.b);
+            glUniform1i(u.unlit, m.unlit() ? 1 : 0);
+            glUniform4f(u.tilingOffset, m.tiling().x, m.tiling().y, m.offset().x, m.offset().y);
+            glBindTexture(GL_TEXTURE_2D, d.TextureFor(m, in.texturePack, texSize));
+        };
+        auto drawRenderer = [&](MeshRenderer* r, Material* m) {
+            GpuMesh* g = d.MeshFor(r->mesh());
+            const Mat4& model = r->transform().localToWorldMatrix();
+            float nm[9];
+            Mat3From(NormalMatrix(model), nm);
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, model.Data());
+            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
+            bindMaterial(*m);
+            bool mirror = Mirrored(model);
+            if (mirror) glFrontFace(GL_CW);
+            glBindVertexArray(g->vao);
+            glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+            if (mirror) glFrontFace(GL_CCW);
+            ++st.drawCalls;
+            ++st.dynamicDrawn;
+            st.triangles += g->count / 3;
+        };
+
+        // Static batches: already in world space.
+        const Mat4 ident;
+        const float identN[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        std::vector<size_t> blendedBatches;
+        for (size_t i = 0; i < d.batchGpu.size(); ++i) {
+            const StaticBatch& b = *d.batcher.batches()[i];
+            if (!frustum.Visible(b.mesh.bounds())) continue;
+            if (b.material->transparent()) {
+                blendedBatches.push_back(i);
+                continue;
+            }
+            glUniformMatrix4fv(u.model, 1, GL_FALSE, ident.Data());
+            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, identN);
+            bindMaterial(*b.material);
+            glBindVertexArray(d.batchGpu[i].vao);
+            glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
+            ++st.drawCalls;
+            ++st.staticBatches;
+            st.triangles += d.batchGpu[i].count / 3;
+        }
+        for (const Item& it : opaque) drawRenderer(it.r, it.m);
+
+        if (!blended.empty() || !blendedBatches.empty()) {
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            for (size_t i : blendedBatches) {
+                const StaticBatch& b = *d.batcher.batches()[i];
+                glUniformMatrix4fv(u.model, 1, GL_FALSE, ident.Data());
+                glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, identN);
+                bindMaterial(*b.material);
+                glBindVertexArray(d.batchGpu[i].vao);
+                glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
+                ++st.drawCalls;
+            }
+            for (const Item& it : blended) drawRenderer(it.r, it.m);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+
+        // Debug lines on top of the scene.
+        const auto& lines = DebugDraw::lines();
+        if (!lines.empty()) {
+            std::vector<float> buf;
+            buf.reserve(lines.size() * 14);
+            for (const auto& l : lines)
+                for (Vec3 p : {l.a, l.b}) buf.insert(buf.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
+            glDisable(GL_DEPTH_TEST);
+            glUseProgram(d.line);
+            glUniformMatrix4fv(d.lineVP, 1, GL_FALSE, vp.Data());
+            glBindVertexArray(d.lineVao);
+            glBindBuffer(GL_ARRAY_BUFFER, d.lineVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(), GL_STREAM_DRAW);
+            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
+            ++st.drawCalls;
+            glEnable(GL_DEPTH_TEST);
+        }
+    }
+
+    // Post pass (or a plain copy) into the window at full resolution.
+    bool postOn = cam && cam->postProcessing && pl.postProcessing;
+    st.postProcessing = postOn;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, W, H);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(d.post);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.colorTex);
+    glUniform1i(d.postScene, 0);
+    glUniform1i(d.postOn, postOn ? 1 : 0);
+    if (postOn) {
+        glUniform1f(d.postExposure, std::isfinite(cam->exposure) ? std::max(0.0f, cam->exposure) : 1.0f);
+        glUniform1f(d.postVignette, std::clamp(cam->vignette, 0.0f, 1.0f));
+        glUniform1f(d.postGrain, std::clamp(cam->grain, 0.0f, 1.0f));
+        glUniform1f(d.postTime, std::fmod(in.time, 100.0f));
+    }
+    glBindVertexArray(d.emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++st.drawCalls;
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    st.submitMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void GLRenderer::ReadBackBuffer(int width, int height, uint8_t* out) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    const size_t row = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> tmp(row * static_cast<size_t>(height));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, tmp.data());
+    // GL's rows run bottom to top.
+    for (int y = 0; y < height; ++y)
+        std::copy_n(&tmp[static_cast<size_t>(height - 1 - y) * row], row, out + static_cast<size_t>(y) * row);
+}
+
+}  // namespace engine

@@ -1,0 +1,17 @@
+// RenderComponents.cpp -- the render folder's component registration.
+#include "platform/render/RenderComponents.h"
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace engine {
+
+void registerRenderComponents(ComponentRegistry& registry) {
+    registry.Add<MeshRenderer>();
+    registry.Add<Light>();
+    registry.Add<Camera>();
+}
+
+}  // namespace engine

@@ -1,0 +1,305 @@
+// RenderSystem.cpp -- SDL window and GL context, frame pacing, quality state, screenshots.
+#include "platform/render/RenderSystem.h"
+
+#include <SDL.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/core/App.h"
+#include "platform/core/DebugDraw.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderSettings.h"
+
+namespace engine {
+
+struct RenderSystem::Window {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool fullscreen = false;
+    bool vsync = false;
+    ~Window() {
+        if (context) SDL_GL_DeleteContext(context);
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+};
+
+RenderSystem::RenderSystem(const RenderConfig& cfg) : cfg_(cfg) {
+    for (int i = 0; i < RenderPipeline::kLevelCount; ++i) levels_[i] = RenderPipeline::ForLevel(i);
+    quality_ = std::clamp(cfg.qualityLevel, 0, RenderPipeline::kLevelCount - 1);
+    pipeline_ = levels_[quality_];
+}
+
+std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& cfgIn, std::string* error) {
+    RenderConfig cfg = cfgIn;
+    if (cfg.width <= 0 || cfg.height <= 0) {
+        Log::Warning("RenderSystem: bad window size " + std::to_string(cfg.width) + "x" + std::to_string(cfg.height) +
+                     ", using 1280x720");
+        cfg.width = 1280;
+        cfg.height = 720;
+    }
+    std::unique_ptr<RenderSystem> rs(new RenderSystem(cfg));
+    if (cfg.headless) {
+        App::SetScreenSize(cfg.width, cfg.height);
+        return rs;
+    }
+    auto fail = [&](const std::string& why) -> std::unique_ptr<RenderSystem> {
+        if (error) *error = why;
+        Log::Error(why);
+        return nullptr;
+    };
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("cannot open a display: ") + SDL_GetError() +
+                    " (set SDL_VIDEODRIVER=offscreen to render without one, or use --headless)");
+    auto win = std::make_unique<Window>();
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    std::string driver = chosen ? chosen : "";
+    // SDL falls back to window-less drivers by itself; only accept them when asked for.
+    if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked))
+        return fail("cannot open a display: no X11 or Wayland display is available (set "
+                    "SDL_VIDEODRIVER=offscreen to render without one, or use --headless)");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    win->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
+                                   cfg.height, flags);
+    if (!win->window) return fail(std::string("cannot open a window on the display: ") + SDL_GetError());
+    win->context = SDL_GL_CreateContext(win->window);
+    if (!win->context) return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(win->window, win->context);
+    win->fullscreen = cfg.fullscreen;
+    win->vsync = cfg.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!cfg.vsync) SDL_GL_SetSwapInterval(0);
+    rs->window_ = std::move(win);
+    rs->gl_ = std::make_unique<GLRenderer>();
+    std::string why;
+    if (!rs->gl_->Init(&why)) {
+        rs->gl_.reset();
+        return fail("the OpenGL renderer could not start: " + why);
+    }
+    rs->PublishScreenSize();
+    Log::Info("RenderSystem: " + driver + " window " + std::to_string(rs->drawableWidth()) + "x" +
+              std::to_string(rs->drawableHeight()));
+    return rs;
+}
+
+RenderSystem* RenderSystem::Get() {
+    Engine* e = Engine::TryGet();
+    return e ? e->GetSystem<RenderSystem>() : nullptr;
+}
+
+RenderSystem::~RenderSystem() {
+    // GL objects go while their context is still current.
+    if (window_) SDL_GL_MakeCurrent(window_->window, window_->context);
+    gl_.reset();
+    window_.reset();
+}
+
+bool RenderSystem::headless() const { return !window_; }
+void* RenderSystem::nativeWindow() const { return window_ ? window_->window : nullptr; }
+void* RenderSystem::glContext() const { return window_ ? window_->context : nullptr; }
+
+int RenderSystem::drawableWidth() const {
+    if (!window_) return App::screenWidth();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_->window, &w, &h);
+    return w;
+}
+
+int RenderSystem::drawableHeight() const {
+    if (!window_) return App::screenHeight();
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_->window, &w, &h);
+    return h;
+}
+
+void RenderSystem::PublishScreenSize() {
+    if (!window_) return;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_->window, &w, &h);
+    if (w > 0 && h > 0 && (w != App::screenWidth() || h != App::screenHeight())) {
+        App::SetScreenSize(w, h);
+        App::SetSafeArea({0, 0, static_cast<float>(w), static_cast<float>(h)});
+    }
+}
+
+void RenderSystem::SetFullscreen(bool on) {
+    if (!window_) {
+        cfg_.fullscreen = on;
+        return;
+    }
+    if (SDL_SetWindowFullscreen(window_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        Log::Warning(std::string("RenderSystem: fullscreen switch failed: ") + SDL_GetError());
+        return;
+    }
+    window_->fullscreen = on;
+}
+
+bool RenderSystem::fullscreen() const { return window_ ? window_->fullscreen : cfg_.fullscreen; }
+
+void RenderSystem::SetVSync(bool on) {
+    cfg_.vsync = on;
+    if (!window_) return;
+    window_->vsync = on && SDL_GL_SetSwapInterval(1) == 0;
+    if (!on) SDL_GL_SetSwapInterval(0);
+}
+
+bool RenderSystem::vsync() const { return window_ ? window_->vsync : cfg_.vsync; }
+
+void RenderSystem::SetTargetFrameRate(int fps) {
+    if (fps == 0 || fps < -1) {
+        Log::Warning("RenderSystem: target frame rate " + std::to_string(fps) + " means unlimited (-1)");
+        fps = -1;
+    }
+    targetFrameRate_ = std::min(fps, 1000);
+    nextFrame_ = {};
+}
+
+void RenderSystem::PaceFrame() {
+    using Clock = std::chrono::steady_clock;
+    if (!window_ || targetFrameRate_ <= 0) return;
+    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate_));
+    auto now = Clock::now();
+    // Deadlines advance by whole periods so the average holds exactly; after a long hitch
+    // the schedule restarts rather than racing to catch up.
+    if (nextFrame_ == Clock::time_point{} || now - nextFrame_ > period * 4) nextFrame_ = now;
+    nextFrame_ += period;
+    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+}
+
+void RenderSystem::SetQualityLevel(int level) {
+    if (level < 0 || level >= RenderPipeline::kLevelCount) {
+        Log::Warning("RenderSystem: quality level " + std::to_string(level) + " does not exist (0..4); clamped");
+        level = std::clamp(level, 0, RenderPipeline::kLevelCount - 1);
+    }
+    quality_ = level;
+    pipeline_ = levels_[level];
+}
+
+void RenderSystem::SetActivePipeline(const RenderPipeline& p) { pipeline_ = p; }
+
+const RenderPipeline& RenderSystem::pipelineForLevel(int level) const {
+    return levels_[std::clamp(level, 0, RenderPipeline::kLevelCount - 1)];
+}
+
+void RenderSystem::SetPipelineForLevel(int level, const RenderPipeline& p) {
+    if (level < 0 || level >= RenderPipeline::kLevelCount) {
+        Log::Warning("RenderSystem: no quality level " + std::to_string(level) + " to configure");
+        return;
+    }
+    levels_[level] = p;
+    if (level == quality_) pipeline_ = p;
+}
+
+void RenderSystem::SetTexturePack(int pack) {
+    if (pack < 0 || pack > 1) {
+        Log::Warning("RenderSystem: texture pack " + std::to_string(pack) + " does not exist (0..1); clamped");
+        pack = std::clamp(pack, 0, 1);
+    }
+    texturePack_ = pack;
+}
+
+int RenderSystem::AddOverlay(std::function<void()> drawGL) {
+    assert(drawGL && "AddOverlay needs a callback");
+    overlays_.emplace_back(nextOverlay_, std::move(drawGL));
+    return nextOverlay_++;
+}
+
+void RenderSystem::RemoveOverlay(int id) {
+    std::erase_if(overlays_, [id](auto& o) { return o.first == id; });
+}
+
+bool RenderSystem::postProcessingActive() const {
+    Camera* cam = Camera::main();
+    return cam && cam->postProcessing && pipeline_.postProcessing;
+}
+
+void RenderSystem::OnSceneLoaded(Scene& scene) {
+    const Json& settings = scene.settings();
+    Json render = settings.is_object() && settings.contains("render") ? settings["render"] : Json();
+    RenderSettings::ApplySceneSettings(render);
+    if (render.is_object() && render.contains("materials")) {
+        const Json& mats = render["materials"];
+        if (!mats.is_object()) {
+            Log::Warning("scene settings render.materials must map names to materials");
+        } else {
+            for (auto& [name, def] : mats.items()) {
+                auto m = Material::Create();
+                m->name = name;
+                m->ApplyJson(def, "material '" + name + "'");
+                Material::Register(name, m);
+            }
+        }
+    }
+    Mesh::TrimCache();
+}
+
+void RenderSystem::DrawFrame(bool swap) {
+    PublishScreenSize();
+    FrameInput in;
+    in.camera = Camera::main();
+    in.pipeline = &pipeline_;
+    in.texturePack = texturePack_;
+    SDL_GL_GetDrawableSize(window_->window, &in.drawableWidth, &in.drawableHeight);
+    in.time = static_cast<float>(Time::unscaledTime());
+    gl_->Render(in, stats_);
+    for (auto& [id, draw] : overlays_) draw();
+    if (swap) {
+        auto t0 = std::chrono::steady_clock::now();
+        SDL_GL_SwapWindow(window_->window);
+        stats_.swapMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }
+}
+
+void RenderSystem::OnRender() {
+    if (window_ && gl_) DrawFrame(true);
+    // Producers queue lines every frame; what was not drawn this frame is stale.
+    DebugDraw::Clear();
+}
+
+void RenderSystem::OnEndFrame() {
+    if (cfg_.paceFrames) PaceFrame();
+}
+
+bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    if (!window_ || !gl_) {
+        Log::Warning("RenderSystem: no pixels to read without a window (headless)");
+        return false;
+    }
+    DrawFrame(false);
+    SDL_GL_GetDrawableSize(window_->window, &width, &height);
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    gl_->ReadBackBuffer(width, height, rgba.data());
+    return true;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    if (!ReadPixels(px, w, h)) return false;
+    // The window has no meaningful alpha; store it opaque.
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    if (!stbi_write_png(path.c_str(), w, h, 4, px.data(), w * 4)) {
+        Log::Warning("RenderSystem: cannot write the screenshot '" + path + "'");
+        return false;
+    }
+    Log::Info("Screenshot written to " + path);
+    return true;
+}
+
+}  // namespace engine

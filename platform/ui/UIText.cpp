@@ -1,0 +1,215 @@
+// UIText.cpp -- text layout (runs, word wrap, alignment) cached per widget, drawn as ImGui text.
+#include "platform/ui/UIText.h"
+
+#include <imgui.h>
+
+#include <cfloat>
+#include <cmath>
+#include <vector>
+
+#include "platform/core/Reflect.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/UIDrawContext.h"
+#include "platform/ui/UIFonts.h"
+#include "platform/ui/UIRect.h"
+
+namespace engine {
+
+struct UIText::Layout {
+    struct Segment {
+        int run;
+        uint32_t begin, end;  // bytes of the run's text
+        float x;
+    };
+    struct Line {
+        std::vector<Segment> segs;
+        float width = 0;   // to the end of the last word (trailing blanks excluded)
+        float height = 0;  // tallest run times the line spacing
+        float ascent = 0;
+        float maxSize = 0;
+    };
+    // The inputs it was built from.
+    std::string text;
+    float fontSize = -1, width = -1, lineSpacing = 0;
+    FontStyle style = FontStyle::Normal;
+    bool wrap = false, rich = false;
+
+    std::vector<RichTextRun> runs;
+    std::vector<Line> lines;
+    float height = 0, maxWidth = 0;
+
+    void Build(float w);
+};
+
+namespace {
+ImFont* FontFor(bool bold) { return uifonts::Font(bold ? FontStyle::Bold : FontStyle::Normal); }
+float Measure(ImFont* f, float size, const char* b, const char* e) {
+    return b == e ? 0.0f : f->CalcTextSizeA(size, FLT_MAX, 0, b, e).x;
+}
+size_t Utf8Next(const std::string& s, size_t i) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+}  // namespace
+
+void UIText::Layout::Build(float w) {
+    width = w;
+    if (rich) runs = ParseRichText(text, fontSize, style == FontStyle::Bold);
+    else runs = {RichTextRun{text, fontSize, Color::White(), false, style == FontStyle::Bold}};
+    lines.clear();
+    lines.emplace_back();
+    float x = 0;
+    auto newLine = [&] {
+        lines.emplace_back();
+        x = 0;
+    };
+    auto add = [&](int run, size_t b, size_t e, float contentW, float fullW) {
+        Line& l = lines.back();
+        if (!l.segs.empty() && l.segs.back().run == run && l.segs.back().end == b) l.segs.back().end = static_cast<uint32_t>(e);
+        else l.segs.push_back({run, static_cast<uint32_t>(b), static_cast<uint32_t>(e), x});
+        l.width = x + contentW;
+        l.maxSize = std::max(l.maxSize, runs[static_cast<size_t>(run)].size);
+        x += fullW;
+    };
+    for (size_t ri = 0; ri < runs.size(); ++ri) {
+        const RichTextRun& r = runs[ri];
+        ImFont* f = FontFor(r.bold);
+        const std::string& t = r.text;
+        const char* base = t.data();
+        size_t pos = 0;
+        while (pos < t.size()) {
+            if (t[pos] == '\n') {
+                lines.back().maxSize = std::max(lines.back().maxSize, r.size);
+                newLine();
+                ++pos;
+                continue;
+            }
+            size_t wordEnd = pos;
+            while (wordEnd < t.size() && t[wordEnd] != ' ' && t[wordEnd] != '\n') ++wordEnd;
+            size_t end = wordEnd;
+            while (end < t.size() && t[end] == ' ') ++end;
+            float wordW = Measure(f, r.size, base + pos, base + wordEnd);
+            float fullW = Measure(f, r.size, base + pos, base + end);
+            if (wrap && x > 0 && x + wordW > w) newLine();
+            if (wrap && x == 0 && wordW > w && wordEnd > pos) {
+                // A word wider than the rect breaks between characters.
+                size_t b = pos;
+                while (b < wordEnd) {
+                    size_t e = Utf8Next(t, b);
+                    while (e < wordEnd && Measure(f, r.size, base + b, base + Utf8Next(t, e)) <= w) e = Utf8Next(t, e);
+                    float segW = Measure(f, r.size, base + b, base + e);
+                    add(static_cast<int>(ri), b, e, segW, segW);
+                    b = e;
+                    if (b < wordEnd) newLine();
+                }
+                float blanks = Measure(f, r.size, base + wordEnd, base + end);
+                if (end > wordEnd) add(static_cast<int>(ri), wordEnd, end, 0, blanks);
+                pos = end;
+                continue;
+            }
+            add(static_cast<int>(ri), pos, end, wordW, fullW);
+            pos = end;
+        }
+    }
+    height = 0;
+    maxWidth = 0;
+    for (Line& l : lines) {
+        if (l.maxSize <= 0) l.maxSize = fontSize;
+        for (const Segment& s : l.segs) {
+            const RichTextRun& r = runs[static_cast<size_t>(s.run)];
+            ImFont* f = FontFor(r.bold);
+            l.ascent = std::max(l.ascent, r.size * f->Ascent / f->FontSize);
+        }
+        if (l.ascent <= 0) l.ascent = l.maxSize * 0.8f;
+        l.height = l.maxSize * lineSpacing;
+        height += l.height;
+        maxWidth = std::max(maxWidth, l.width);
+    }
+}
+
+UIText::UIText() = default;
+UIText::~UIText() = default;
+
+const UIText::Layout& UIText::EnsureLayout(float width) {
+    float w = wrap ? width : FLT_MAX;
+    Layout* l = layout_.get();
+    if (!l || l->width != w || l->fontSize != fontSize || l->style != fontStyle || l->wrap != wrap ||
+        l->rich != richText || l->lineSpacing != lineSpacing || l->text != text_) {
+        if (!l) {
+            layout_ = std::make_unique<Layout>();
+            l = layout_.get();
+        }
+        l->text = text_;
+        l->fontSize = fontSize > 0 && std::isfinite(fontSize) ? fontSize : 1.0f;
+        l->style = fontStyle;
+        l->wrap = wrap;
+        l->rich = richText;
+        l->lineSpacing = lineSpacing;
+        l->Build(w);
+        l->fontSize = fontSize;  // the key keeps the raw value
+    }
+    return *l;
+}
+
+static void DrawLayout(UIDrawContext& ctx, const UIText::Layout& L, const Rect& r, Color color, TextAnchor align) {
+    int a = static_cast<int>(align);
+    int col = a % 3, row = a / 3;
+    float top = r.y + r.height;  // y up: the rect's top edge
+    if (row == 1) top = r.y + r.height - (r.height - L.height) * 0.5f;
+    else if (row == 2) top = r.y + L.height;
+    for (const auto& line : L.lines) {
+        float left = r.x;
+        if (col == 1) left = r.x + (r.width - line.width) * 0.5f;
+        else if (col == 2) left = r.x + r.width - line.width;
+        for (const auto& s : line.segs) {
+            const RichTextRun& run = L.runs[static_cast<size_t>(s.run)];
+            ImFont* f = FontFor(run.bold);
+            float asc = run.size * f->Ascent / f->FontSize;
+            Color c = run.colored ? Color{run.color.r, run.color.g, run.color.b, run.color.a * color.a} : color;
+            std::string_view text(run.text.data() + s.begin, s.end - s.begin);
+            ctx.Text(f, run.size, {left + s.x, top - (line.ascent - asc)}, c, text);
+        }
+        top -= line.height;
+    }
+}
+
+void UIText::Draw(UIDrawContext& ctx, const Rect& r) {
+    Color c = drawColor();
+    if (c.a <= 0 || text_.empty()) return;
+    DrawLayout(ctx, EnsureLayout(r.width), r, c, alignment);
+}
+
+void UIText::DrawString(UIDrawContext& ctx, const Rect& r, std::string_view text, float size, Color color,
+                        TextAnchor align, FontStyle style) {
+    if (text.empty() || color.a <= 0) return;
+    Layout l;
+    l.text = std::string(text);
+    l.fontSize = size;
+    l.style = style;
+    l.wrap = false;
+    l.rich = true;
+    l.lineSpacing = 1;
+    l.Build(FLT_MAX);
+    DrawLayout(ctx, l, r, color, align);
+}
+
+Vec2 UIText::preferredSize() {
+    float w = FLT_MAX;
+    if (UIRect* r = GetComponent<UIRect>()) w = r->rect().width;
+    const Layout& l = EnsureLayout(w);
+    return {l.maxWidth, l.height};
+}
+
+void UIText::reflect(Reflector& r) {
+    UIGraphic::reflect(r);
+    r.Field("text", text_);
+    r.Field("fontSize", fontSize);
+    r.Field("fontStyle", fontStyle);
+    r.Field("alignment", alignment);
+    r.Field("wrap", wrap);
+    r.Field("richText", richText);
+    r.Field("lineSpacing", lineSpacing);
+}
+
+}  // namespace engine

@@ -1,0 +1,81 @@
+// UIVerticalLayout.cpp -- stacking the active children and fitting the container's height.
+#include "platform/ui/UIVerticalLayout.h"
+
+#include <cmath>
+
+#include "platform/core/Reflect.h"
+#include "platform/ui/UIRect.h"
+
+namespace engine {
+
+namespace {
+// Children placed by a layout have point anchors, so sizeDelta is their size.
+float Height(const UIRect& r) { return r.anchorMin().y == r.anchorMax().y ? r.sizeDelta().y : r.rect().height; }
+float Width(const UIRect& r) { return r.anchorMin().x == r.anchorMax().x ? r.sizeDelta().x : r.rect().width; }
+
+template <class F> void ForEachChildRect(const Transform& t, F&& f) {
+    for (Transform* c : t.children()) {
+        GameObject& g = c->gameObject();
+        if (!g.activeInHierarchy()) continue;
+        if (UIRect* r = g.GetComponent<UIRect>()) f(*r);
+    }
+}
+}  // namespace
+
+float UIVerticalLayout::Measure() const {
+    float h = paddingTop + paddingBottom;
+    int n = 0;
+    ForEachChildRect(transform(), [&](UIRect& r) {
+        h += Height(r);
+        ++n;
+    });
+    if (n > 1) h += spacing * static_cast<float>(n - 1);
+    return h;
+}
+
+void UIVerticalLayout::OnUILayout(UISystem&) {
+    contentHeight_ = Measure();
+    if (!fitHeight) return;
+    UIRect* own = GetComponent<UIRect>();
+    if (own && std::fabs(own->size().y - contentHeight_) > 1e-3f)
+        own->SetSizeWithCurrentAnchors(UIRect::Axis::Vertical, contentHeight_);
+}
+
+void UIVerticalLayout::OnUIChildrenLayout(UISystem&) {
+    UIRect* own = GetComponent<UIRect>();
+    if (!own) return;
+    Rect r = own->rect();
+    float innerW = r.width - paddingLeft - paddingRight;
+    float innerH = r.height - paddingTop - paddingBottom;
+    float stacked = contentHeight_ - paddingTop - paddingBottom;
+    int a = static_cast<int>(childAlignment);
+    int col = a % 3, row = a / 3;
+    float y = paddingTop;  // down from the container's top edge
+    if (row == 1) y += (innerH - stacked) * 0.5f;
+    else if (row == 2) y += innerH - stacked;
+    ForEachChildRect(transform(), [&](UIRect& c) {
+        float h = Height(c);
+        float w = controlChildWidth ? innerW : Width(c);
+        float x = paddingLeft;
+        if (col == 1) x += (innerW - w) * 0.5f;
+        else if (col == 2) x += innerW - w;
+        Vec2 piv = c.pivot();
+        c.SetAnchors({0, 1}, {0, 1});
+        c.SetSizeDelta({w, h});
+        c.SetAnchoredPosition({x + piv.x * w, -y - (1 - piv.y) * h});
+        y += h + spacing;
+    });
+}
+
+void UIVerticalLayout::reflect(Reflector& r) {
+    r.Field("spacing", spacing);
+    r.Field("paddingLeft", paddingLeft);
+    r.Field("paddingRight", paddingRight);
+    r.Field("paddingTop", paddingTop);
+    r.Field("paddingBottom", paddingBottom);
+    r.Field("childAlignment", childAlignment);
+    r.Field("controlChildWidth", controlChildWidth);
+    r.Field("fitHeight", fitHeight);
+}
+
+}  // namespace engine
