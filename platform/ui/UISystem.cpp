@@ -93,7 +93,7 @@ Component* FindHandler(GameObject* go, uint32_t bit) {
     return nullptr;
 }
 
-Rect Bounds(const UIAffine& m, const Rect& l) {
+Rect ScreenBounds(const UIAffine& m, const Rect& l) {
     Vec2 c[4] = {m.Apply({l.x, l.y}), m.Apply({l.x, l.y + l.height}), m.Apply({l.x + l.width, l.y + l.height}),
                  m.Apply({l.x + l.width, l.y})};
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
@@ -542,7 +542,7 @@ void UISystem::Impl::LayoutTree(UISystem& self, Tree& t) {
             n.clipped = p && p->clipped;
             if (n.clipped) n.clip = p->clip;
             if (n.scroll && n.scroll->clip) {
-                Rect b = Bounds(n.m, n.local);
+                Rect b = ScreenBounds(n.m, n.local);
                 n.clip = n.clipped ? Intersect(n.clip, b) : b;
                 n.clipped = true;
             }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/App.h"
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
