@@ -1,32 +1,66 @@
 // Wiring.cpp -- the explicit component registry and the systems of a game run.
 #include "app/Wiring.h"
 
+#include "app/DevTools.h"
+#include "app/sandbox/SandboxComponents.h"
+#include "platform/anim/AnimationSystem.h"
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/App.h"
+#include "platform/input/InputSystem.h"
+#include "platform/navigation/NavigationComponents.h"
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/render/RenderComponents.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/UIComponents.h"
+#include "platform/ui/UISystem.h"
+#include "platform/web/WebSystem.h"
+
 namespace app {
 
 void RegisterAllComponents(engine::ComponentRegistry& registry) {
-    (void)registry;
+    engine::registerPhysicsComponents(registry);
+    engine::registerNavigationComponents(registry);
+    engine::registerRenderComponents(registry);
+    engine::registerAudioComponents(registry);
+    engine::registerAnimComponents(registry);
+    engine::registerUIComponents(registry);
+    registerSandboxComponents(registry);
 }
 
 bool AddSystems(engine::Engine& engine, const Options& options, std::string& error) {
-    (void)engine;
-    (void)options;
-    (void)error;
+    using namespace engine;
+    const bool headless = options.headless;
+    // Input polls first so every later phase of the frame sees this frame's events.
+    engine.AddSystem(std::make_unique<InputSystem>(!headless));
+    engine.AddSystem(std::make_unique<WebSystem>());
+    // Physics registers a scene's colliders before navigation builds its mesh from them.
+    engine.AddSystem(std::make_unique<PhysicsSystem>());
+    engine.AddSystem(std::make_unique<NavigationSystem>());
+    engine.AddSystem(std::make_unique<AnimationSystem>());
+    engine.AddSystem(std::make_unique<AudioSystem>(!headless));
+
+    RenderConfig rc;
+    rc.headless = headless;
+    auto render = RenderSystem::Create(rc, &error);
+    if (!render) return false;
+    RenderSystem* rs = engine.AddSystem(std::move(render));
+
+    // Added after the renderer so it is destroyed first, while the GL context still exists.
+    UISystemConfig uc;
+    uc.fontDir = App::dataPath() + "/fonts";
+    uc.screenSize = {static_cast<float>(App::screenWidth()), static_cast<float>(App::screenHeight())};
+    UISystem* ui = engine.AddSystem(std::make_unique<UISystem>(uc));
+    if (rs->glContext() && ui->InitGL()) rs->AddOverlay([ui] { ui->RenderGL(); });
+
+    engine.AddSystem(std::make_unique<DevTools>());
     return true;
 }
 
-}  // namespace app
-
-namespace app {
-
-void PaceFrame(engine::Engine& engine, std::chrono::steady_clock::time_point frameStart) {
-    (void)engine;
-    (void)frameStart;
-}
-
 bool SaveScreenshot(engine::Engine& engine, const std::string& path) {
-    (void)engine;
-    (void)path;
-    return false;
+    auto* rs = engine.GetSystem<engine::RenderSystem>();
+    return rs && rs->SaveScreenshot(path);
 }
 
 }  // namespace app

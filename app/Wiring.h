@@ -1,7 +1,6 @@
 // Wiring.h -- which systems the game runs and which components scene files may name.
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "app/CommandLine.h"
@@ -15,8 +14,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry);
 // The backends, in the order the loop calls them within a phase. False with a message when
 // a required device (the window) cannot be had.
 bool AddSystems(engine::Engine& engine, const Options& options, std::string& error);
-// Sleeps so that a window run holds the renderer's target frame rate.
-void PaceFrame(engine::Engine& engine, std::chrono::steady_clock::time_point frameStart);
+// Renders the current frame to a PNG (window runs only).
 bool SaveScreenshot(engine::Engine& engine, const std::string& path);
 
 }  // namespace app

@@ -2,7 +2,6 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
-#include <thread>
 
 #include "app/CommandLine.h"
 #include "app/Wiring.h"
@@ -89,7 +88,6 @@ int Run(const app::Options& o) {
             ++frames;
             if (o.frames && frames >= o.frames) break;
             if (o.simSeconds > 0 && Time::time() >= o.simSeconds) break;
-            app::PaceFrame(engine, last);
         }
         if (!o.screenshot.empty() && !app::SaveScreenshot(engine, o.screenshot)) {
             std::cerr << "captive: could not save the screenshot '" << o.screenshot << "'\n";

@@ -1,0 +1,46 @@
+// DevTools.cpp -- developer keys and the F3 overlay.
+#include "app/DevTools.h"
+
+#include <cstdio>
+
+#include "platform/core/DebugDraw.h"
+#include "platform/input/Input.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/ui/DebugGui.h"
+
+namespace app {
+
+void DevTools::OnInputPoll() {
+    using namespace engine;
+    Engine& engine = Engine::Get();
+    if (Input::GetKeyDown(Key::F11)) {
+        if (auto* rs = engine.GetSystem<RenderSystem>()) rs->SetFullscreen(!rs->fullscreen());
+    }
+    if (Input::GetKeyDown(Key::F3)) {
+        overlay_ = !overlay_;
+        DebugDraw::SetEnabled(overlay_);
+    }
+    const FramePhaseTimes& t = engine.phaseTimes();
+    for (int i = 0; i < FramePhaseTimes::kCount; ++i) smoothed_[i] += (t.ms[i] - smoothed_[i]) * 0.1;
+    if (!overlay_ || !DebugGui::active()) return;
+
+    DebugGui::SetNextWindowRect({10, 10}, {230, 330});
+    if (DebugGui::Begin("Frame (F3)")) {
+        char line[64];
+        for (int i = 0; i < FramePhaseTimes::kCount; ++i) {
+            std::snprintf(line, sizeof line, "%-10s %7.3f ms", FramePhaseTimes::kNames[i], smoothed_[i]);
+            DebugGui::Label(line);
+        }
+        if (auto* rs = engine.GetSystem<RenderSystem>()) {
+            const RenderStats& s = rs->stats();
+            DebugGui::Separator();
+            std::snprintf(line, sizeof line, "draws %d  tris %d", s.drawCalls, s.triangles);
+            DebugGui::Label(line);
+            std::snprintf(line, sizeof line, "submit %.2f ms  quality %d", s.submitMs, rs->qualityLevel());
+            DebugGui::Label(line);
+        }
+    }
+    DebugGui::End();
+}
+
+}  // namespace app

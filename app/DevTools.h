@@ -1,0 +1,23 @@
+// DevTools.h -- the developer keys of a window run: F11 fullscreen, F3 the debug overlay with
+// the frame's phase times (F1, the inspector, belongs to the UI system).
+#pragma once
+
+#include "platform/core/Engine.h"
+
+namespace app {
+
+class DevTools final : public engine::System {
+public:
+    const char* name() const override { return "devtools"; }
+    // Runs after the UI system opened the debug GUI frame, so the overlay can draw.
+    void OnInputPoll() override;
+
+    bool overlayShown() const { return overlay_; }
+
+private:
+    bool overlay_ = false;
+    // Phase times are averaged over a short window; single frames jitter too much to read.
+    double smoothed_[engine::FramePhaseTimes::kCount] = {};
+};
+
+}  // namespace app
