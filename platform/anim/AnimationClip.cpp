@@ -33,6 +33,7 @@ void AnimationClip::reflect(Reflector& r) {
     r.Field("name", name);
     r.Field("length", length);
     r.Field("loop", loop);
+    r.Field("relative", relative);
     r.Field("tracks", tracks);
     r.Field("events", events);
     prepared_ = false;
@@ -75,8 +76,19 @@ void AnimationClip::Prepare() {
                 for (int a = 0; a < 3; ++a) k[a].push_back({key.time, key.value[a], 0, 0});
             }
         }
-        if (t.property != TrackProperty::Rotation)
+        t.vecKeys.clear();
+        if (t.property != TrackProperty::Rotation) {
             for (int a = 0; a < 3; ++a) t.curves[a] = t.smooth ? Curve::Smooth(k[a]) : Curve::Linear(k[a]);
+            const size_t n = t.curves[0].size();
+            t.vecKeys.resize(n);
+            for (int a = 0; a < 3; ++a)
+                for (size_t i = 0; i < n; ++i) {
+                    const Keyframe& kf = t.curves[a].keys()[i];
+                    t.vecKeys[i].value[a] = kf.value;
+                    t.vecKeys[i].inTangent[a] = kf.inTangent;
+                    t.vecKeys[i].outTangent[a] = kf.outTangent;
+                }
+        }
     }
     std::erase_if(events, [&](const ClipEvent& e) {
         bool bad = e.function.empty() || !std::isfinite(e.time) || e.time < 0;
@@ -98,8 +110,33 @@ void AnimationClip::Prepare() {
     prepared_ = true;
 }
 
+namespace {
+// Quat::Euler (yaw, then pitch, then roll) in closed form: the per-frame hot path of euler tracks.
+Quat EulerFast(Vec3 e) {
+    const float hx = e.x * kDeg2Rad * 0.5f, hy = e.y * kDeg2Rad * 0.5f, hz = e.z * kDeg2Rad * 0.5f;
+    const float sx = std::sin(hx), cx = std::cos(hx), sy = std::sin(hy), cy = std::cos(hy);
+    const float sz = std::sin(hz), cz = std::cos(hz);
+    return {cz * cy * sx + cx * sy * sz, cz * cx * sy - cy * sx * sz, cy * cx * sz - cz * sx * sy,
+            cy * cx * cz + sx * sy * sz};
+}
+}  // namespace
+
 Vec3 AnimationTrack::SampleVec(float t) const {
-    return {curves[0].Evaluate(t), curves[1].Evaluate(t), curves[2].Evaluate(t)};
+    // Same result as evaluating curves[0..2] (clamped ends, Hermite segments), in one pass.
+    const size_t n = vecKeys.size();
+    if (n == 0 || n != times.size()) return {curves[0].Evaluate(t), curves[1].Evaluate(t), curves[2].Evaluate(t)};
+    if (!(t > times.front())) return vecKeys.front().value;
+    if (t >= times.back()) return vecKeys.back().value;
+    size_t i = 1;  // a clip track has a handful of keys: a scan beats a binary search
+    while (times[i] <= t) ++i;
+    const VecKey& a = vecKeys[i - 1];
+    const VecKey& b = vecKeys[i];
+    const float dt = times[i] - times[i - 1];
+    if (dt <= 0) return b.value;
+    const float s = (t - times[i - 1]) / dt;
+    const float s2 = s * s, s3 = s2 * s;
+    const float h00 = 2 * s3 - 3 * s2 + 1, h10 = (s3 - 2 * s2 + s) * dt, h01 = -2 * s3 + 3 * s2, h11 = (s3 - s2) * dt;
+    return a.value * h00 + a.outTangent * h10 + b.value * h01 + b.inTangent * h11;
 }
 
 Quat AnimationTrack::SampleRotation(float t) const {
@@ -114,16 +151,30 @@ Quat AnimationTrack::SampleRotation(float t) const {
     return Slerp(rotations[i - 1], rotations[i], s);
 }
 
-void AnimationClip::Sample(float t, Transform* const* targets) const {
+void AnimationClip::Sample(float t, Transform* const* targets, const BasePose* bases) const {
+    const bool rel = relative && bases;
     for (size_t i = 0; i < tracks.size(); ++i) {
         Transform* tr = targets[i];
         const AnimationTrack& track = tracks[i];
         if (!tr || track.keys.empty()) continue;
         switch (track.property) {
-            case TrackProperty::Position: tr->SetLocalPosition(track.SampleVec(t)); break;
-            case TrackProperty::EulerAngles: tr->SetLocalRotation(Quat::Euler(track.SampleVec(t))); break;
-            case TrackProperty::Rotation: tr->SetLocalRotation(track.SampleRotation(t)); break;
-            case TrackProperty::Scale: tr->SetLocalScale(track.SampleVec(t)); break;
+            case TrackProperty::Position: {
+                const Vec3 p = track.SampleVec(t);
+                tr->SetLocalPosition(rel ? bases[i].position + p : p);
+                break;
+            }
+            case TrackProperty::EulerAngles:
+            case TrackProperty::Rotation: {
+                const Quat q = track.property == TrackProperty::Rotation ? track.SampleRotation(t)
+                                                                          : EulerFast(track.SampleVec(t));
+                tr->SetLocalRotation(rel ? (bases[i].rotation * q).Normalized() : q);
+                break;
+            }
+            case TrackProperty::Scale: {
+                const Vec3 k = track.SampleVec(t);
+                tr->SetLocalScale(rel ? Vec3{bases[i].scale.x * k.x, bases[i].scale.y * k.y, bases[i].scale.z * k.z} : k);
+                break;
+            }
         }
     }
 }

@@ -10,7 +10,9 @@
 // "euler" (angles interpolated per axis, so a key can turn past 180 degrees), "rotation"
 // (quaternion keys, [x, y, z] Euler degrees or [x, y, z, w]; interpolated along the short arc),
 // "scale". An event's "arg" is typed by its text: "" none, true/false bool, a whole number int,
-// another number float, anything else a string.
+// another number float, anything else a string. With "relative": true the keys are offsets from
+// the pose each target had when the clip started (added positions, rotations applied on top,
+// scales multiplied), so one recoil or hit-shake clip fits any rest pose.
 #pragma once
 
 #include <string>
@@ -45,6 +47,12 @@ struct AnimationTrack {
     Curve curves[3];
     std::vector<float> times;
     std::vector<Quat> rotations;
+    // The three curves' keys side by side, so one segment search and one Hermite basis serve
+    // all three axes.
+    struct VecKey {
+        Vec3 value, inTangent, outTangent;
+    };
+    std::vector<VecKey> vecKeys;
     Vec3 SampleVec(float t) const;
     Quat SampleRotation(float t) const;
 };
@@ -62,6 +70,7 @@ public:
     std::string name;
     float length = 0;  // 0: the last key or event time
     bool loop = false;
+    bool relative = false;
     std::vector<AnimationTrack> tracks;
     std::vector<ClipEvent> events;
 
@@ -70,8 +79,14 @@ public:
     void Prepare();
     bool prepared() const { return prepared_; }
 
-    // Poses the targets (one per track, null entries skipped) at clip time `t`.
-    void Sample(float t, Transform* const* targets) const;
+    struct BasePose {
+        Vec3 position{};
+        Quat rotation{};
+        Vec3 scale{1, 1, 1};
+    };
+    // Poses the targets (one per track, null entries skipped) at clip time `t`; `bases` (one per
+    // track) is read only by relative clips.
+    void Sample(float t, Transform* const* targets, const BasePose* bases = nullptr) const;
 
     static MessageArg ParseArg(const std::string& text);
 

@@ -91,6 +91,8 @@ void AnimationPlayer::Tick(float dt) {
         gameObject().SendMessage(e->function, e->parsedArg, true);
         if (!self || serial_ != serial) return;
     }
+    events.clear();
+    fired_.swap(events);  // keeps the buffer for the next event
 }
 
 }  // namespace engine

@@ -229,17 +229,14 @@ bool Animator::TryTransitions(float prevNorm, float curNorm) {
         return true;
     };
     // Transitions from any state are tested first, then the current state's, in file order.
-    for (int pass = 0; pass < 2; ++pass) {
-        for (const AnimatorTransition& t : ctrl_->transitions) {
-            const bool fromAny = t.fromIndex < 0;
-            if (pass == 0 ? !fromAny || t.toIndex == state_ : t.fromIndex != state_) continue;
-            if (!passes(t)) continue;
-            for (const AnimatorCondition& c : t.conditions)
-                if (ctrl_->parameters[static_cast<size_t>(c.paramIndex)].type == AnimParamType::Trigger)
-                    values_[static_cast<size_t>(c.paramIndex)].b = false;
-            Enter(t.toIndex, 0);
-            return true;
-        }
+    for (int index : ctrl_->transitionsFrom(state_)) {
+        const AnimatorTransition& t = ctrl_->transitions[static_cast<size_t>(index)];
+        if (!passes(t)) continue;
+        for (const AnimatorCondition& c : t.conditions)
+            if (ctrl_->parameters[static_cast<size_t>(c.paramIndex)].type == AnimParamType::Trigger)
+                values_[static_cast<size_t>(c.paramIndex)].b = false;
+        Enter(t.toIndex, 0);
+        return true;
     }
     return false;
 }
@@ -266,6 +263,8 @@ void Animator::Tick(float dt) {
             gameObject().SendMessage(e->function, e->parsedArg, true);
             if (!self || serial_ != serial || !built_) return;
         }
+        events.clear();
+        fired_.swap(events);  // keeps the buffer for the next event
     }
     TryTransitions(prevNorm, curNorm);
 }

@@ -37,6 +37,7 @@ void AnimatorState::reflect(Reflector& r) {
 }
 
 void AnimatorController::reflect(Reflector& r) {
+    r.Field("name", name);
     r.Field("parameters", parameters);
     r.Field("states", states);
     r.Field("transitions", transitions);
@@ -56,6 +57,11 @@ int AnimatorController::FindParameter(std::string_view paramName) const {
     return -1;
 }
 
+const std::vector<int>& AnimatorController::transitionsFrom(int state) const {
+    static const std::vector<int> kNone;
+    return state >= 0 && static_cast<size_t>(state) < byState_.size() ? byState_[static_cast<size_t>(state)] : kNone;
+}
+
 void AnimatorController::Prepare() {
     const std::string where = "animator controller \"" + name + "\"";
     for (size_t i = 0; i < states.size(); ++i) {
@@ -67,9 +73,11 @@ void AnimatorController::Prepare() {
         s.speedParamIndex = -1;
         if (!s.speedParameter.empty()) {
             s.speedParamIndex = FindParameter(s.speedParameter);
-            if (s.speedParamIndex < 0 || parameters[static_cast<size_t>(s.speedParamIndex)].type != AnimParamType::Float)
+            if (s.speedParamIndex < 0 || parameters[static_cast<size_t>(s.speedParamIndex)].type != AnimParamType::Float) {
                 Log::Warning(where + ": state \"" + s.name + "\": speed parameter \"" + s.speedParameter +
                              "\" is not a float parameter; ignored");
+                s.speedParamIndex = -1;
+            }
         }
         if (FindState(s.name) != static_cast<int>(i))
             Log::Warning(where + ": two states are named \"" + s.name + "\"; the first one is used");
@@ -97,6 +105,17 @@ void AnimatorController::Prepare() {
         if (!std::isfinite(t.exitTime) || t.exitTime < 0) t.exitTime = 1;
         return false;
     });
+    byState_.assign(states.size(), {});
+    for (int pass = 0; pass < 2; ++pass)
+        for (size_t i = 0; i < transitions.size(); ++i) {
+            const AnimatorTransition& t = transitions[i];
+            for (size_t st = 0; st < states.size(); ++st) {
+                const bool fromAny = t.fromIndex < 0;
+                const bool take = pass == 0 ? fromAny && t.toIndex != static_cast<int>(st)
+                                            : t.fromIndex == static_cast<int>(st);
+                if (take) byState_[st].push_back(static_cast<int>(i));
+            }
+        }
     defaultIndex_ = states.empty() ? -1 : 0;
     if (!defaultState.empty()) {
         int d = FindState(defaultState);

@@ -91,9 +91,13 @@ public:
     int FindState(std::string_view stateName) const;
     int FindParameter(std::string_view paramName) const;
     int defaultStateIndex() const { return defaultIndex_; }
+    // Indices into `transitions` a state tests each update, in order: from "Any" (except those
+    // into the state itself), then its own, each in file order. Built by Prepare.
+    const std::vector<int>& transitionsFrom(int state) const;
 
 private:
     bool prepared_ = false;
+    std::vector<std::vector<int>> byState_;
     int defaultIndex_ = -1;
 };
 

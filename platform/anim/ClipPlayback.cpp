@@ -22,6 +22,14 @@ void ClipPlayback::Start(std::shared_ptr<const AnimationClip> clip, GameObject& 
         }
     }
     resolved_.assign(targets_.size(), nullptr);
+    bases_.clear();
+    if (clip_ && clip_->relative) {
+        for (const Ref<Transform>& r : targets_) {
+            AnimationClip::BasePose b;
+            if (Transform* tr = r.get()) b = {tr->localPosition(), tr->localRotation(), tr->localScale()};
+            bases_.push_back(b);
+        }
+    }
     length_ = clip_ ? clip_->length : emptyLength;
     loop_ = loop && length_ > 0;
     time_ = std::isfinite(startTime) && startTime > 0 ? startTime : 0;
@@ -34,6 +42,7 @@ void ClipPlayback::Stop() {
     clip_.reset();
     targets_.clear();
     resolved_.clear();
+    bases_.clear();
 }
 
 float ClipPlayback::normalizedTime() const {
@@ -52,18 +61,25 @@ void ClipPlayback::Advance(float dt, std::vector<const ClipEvent*>& fired) {
     if (clip_ && !clip_->events.empty()) {
         const auto& ev = clip_->events;
         if (loop_) {
+            // Walk the crossed span loop by loop in clip-local time: (lo, hi] within each loop;
+            // a loop entered during the span starts inclusive at 0 (its start is crossed).
             const double L = length_;
             double from = prev;
             if (next - from > L * kMaxLoopsPerAdvance) from = next - L * kMaxLoopsPerAdvance;
-            const double firstLoop = std::floor(from / L);
-            const double lastLoop = std::floor(next / L);
-            for (double k = firstLoop; k <= lastLoop; k += 1) {
+            bool incl = inclusive && from == prev;
+            double lo = from - std::floor(from / L) * L;
+            double remaining = next - from;
+            for (;;) {
+                const double hi = lo + remaining;
+                const double end = std::min(hi, L);
                 for (const ClipEvent& e : ev) {
-                    if (e.time > L) continue;
-                    const double t = k * L + e.time;
-                    const bool after = inclusive && from == prev ? t >= from : t > from;
-                    if (after && t <= next) fired.push_back(&e);
+                    if (e.time > end) break;  // sorted by time
+                    if (incl ? e.time >= lo : e.time > lo) fired.push_back(&e);
                 }
+                if (hi < L) break;
+                remaining -= L - lo;
+                lo = 0;
+                incl = true;
             }
         } else {
             const double a = std::min<double>(prev, length_);
@@ -80,11 +96,12 @@ void ClipPlayback::Advance(float dt, std::vector<const ClipEvent*>& fired) {
         for (size_t i = 0; i < targets_.size(); ++i) resolved_[i] = targets_[i].get();
         float local;
         if (loop_) {
-            local = static_cast<float>(std::fmod(time_, static_cast<double>(length_)));
+            const double L = length_;
+            local = static_cast<float>(time_ - std::floor(time_ / L) * L);
         } else {
             local = static_cast<float>(std::min<double>(time_, length_));
         }
-        clip_->Sample(local, resolved_.data());
+        clip_->Sample(local, resolved_.data(), bases_.empty() ? nullptr : bases_.data());
     }
 }
 

@@ -39,6 +39,7 @@ private:
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Ref<Transform>> targets_;
     std::vector<Transform*> resolved_;
+    std::vector<AnimationClip::BasePose> bases_;  // relative clips: each target's pose at Start
     double time_ = 0;
     float length_ = 0;
     bool loop_ = false;

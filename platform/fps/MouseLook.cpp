@@ -21,6 +21,8 @@ void MouseLook::LookRotation(Transform& body, Transform& camera) {
 }
 
 void MouseLook::LookRotation(Transform& body, Transform& camera, Vec2 lookDelta) {
+    // Paused (time scale 0): the pointer is moving over the pause menu, not turning the head.
+    if (Time::timeScale() <= 0) return;
     if (!std::isfinite(lookDelta.x) || !std::isfinite(lookDelta.y)) lookDelta = {};
     const float yRot = lookDelta.x * XSensitivity;
     const float xRot = lookDelta.y * YSensitivity;

@@ -26,7 +26,8 @@ public:
     void Init(const Transform& body, const Transform& camera);
     // One frame of look from the "Mouse X" / "Mouse Y" axes.
     void LookRotation(Transform& body, Transform& camera);
-    // One frame of look from a supplied delta (x turns the body, y pitches the camera).
+    // One frame of look from a supplied delta (x turns the body, y pitches the camera). Nothing
+    // turns while the time scale is 0.
     void LookRotation(Transform& body, Transform& camera, Vec2 lookDelta);
 
     void SetCursorLock(bool value);

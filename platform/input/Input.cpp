@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace engine {
 
@@ -54,6 +55,7 @@ struct State {
     std::vector<FingerInfo> fingers;  // parallel to touches
     bool emulation = false;
     bool cursorLocked = false;
+    bool cursorApplied = false;  // the state the handler was last given
     std::function<void(bool)> cursorHandler;
     Key walk = Key::LeftCtrl;
     std::vector<SimEvent> queue;
@@ -296,12 +298,22 @@ float Input::GetGamepadAxis(GamepadAxis a) {
     return DeadZone(S().padAxes[i]);
 }
 
-void Input::SetCursorLocked(bool locked) {
+namespace {
+void ApplyCursor(bool force) {
     State& s = S();
-    s.cursorLocked = locked;
-    if (s.cursorHandler) s.cursorHandler(locked);
+    const bool want = Input::cursorLockActive();
+    if (want == s.cursorApplied && !force) return;
+    s.cursorApplied = want;
+    if (s.cursorHandler) s.cursorHandler(want);
+}
+}  // namespace
+
+void Input::SetCursorLocked(bool locked) {
+    S().cursorLocked = locked;
+    ApplyCursor(false);
 }
 bool Input::cursorLocked() { return S().cursorLocked; }
+bool Input::cursorLockActive() { return S().cursorLocked && Time::timeScale() > 0; }
 
 // ---- simulation ----
 
@@ -335,6 +347,7 @@ void Input::Reset() {
     auto handler = std::move(S().cursorHandler);
     S() = State{};
     S().cursorHandler = std::move(handler);
+    ApplyCursor(true);
 }
 
 // ---- the poll ----
@@ -392,6 +405,7 @@ void Input::EndFrame(float dt) {
     if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
     s.stickDt = dt;
     const float cap = Cap();
+    ApplyCursor(false);  // pausing and resuming change the time scale, not the request
     s.h = Clamp(Ramp(s.h, KeyRaw(Key::D, Key::RightArrow, Key::A, Key::LeftArrow) * cap, dt), -cap, cap);
     s.v = Clamp(Ramp(s.v, KeyRaw(Key::W, Key::UpArrow, Key::S, Key::DownArrow) * cap, dt), -cap, cap);
 }
@@ -451,6 +465,9 @@ void Input::ReleaseAll() {
     for (int b = 0; b < kMouseButtonCount; ++b) FeedMouseButton(b, false, s.mousePos, false);
 }
 
-void Input::SetCursorLockHandler(std::function<void(bool)> handler) { S().cursorHandler = std::move(handler); }
+void Input::SetCursorLockHandler(std::function<void(bool)> handler) {
+    S().cursorHandler = std::move(handler);
+    if (S().cursorHandler) ApplyCursor(true);  // a lock asked for before the window existed
+}
 
 }  // namespace engine

@@ -71,9 +71,14 @@ public:
     static bool GetGamepadButtonUp(GamepadButton b);
     static float GetGamepadAxis(GamepadAxis a);  // after the dead zone
 
-    // Relative mouse mode: hidden cursor, unbounded movement (while playing; off in menus).
+    // Relative mouse mode (hidden cursor, unbounded movement) is what play asks for; menus ask
+    // for it off. The request is held back while the time scale is 0 (the pause menu needs the
+    // pointer) and dropped when a scene unloads, so the next scene starts with a free cursor.
     static void SetCursorLocked(bool locked);
-    static bool cursorLocked();
+    static bool cursorLocked();       // the request
+    static bool cursorLockActive();   // what the window is told: the request, unless paused
+    // The window backend's hook, called whenever cursorLockActive() changes (and at once when set).
+    static void SetCursorLockHandler(std::function<void(bool)> handler);
 
     // Simulation: applied at the next poll, like real events.
     static void SimulateKey(Key k, bool down);
@@ -104,7 +109,6 @@ private:
     static void FeedGamepadAxis(GamepadAxis a, float value);
     static void SetGamepadConnected(bool on);
     static void ReleaseAll();  // focus lost: everything held reads as released
-    static void SetCursorLockHandler(std::function<void(bool)> handler);
 };
 
 }  // namespace engine

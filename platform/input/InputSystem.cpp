@@ -248,6 +248,8 @@ bool InputSystem::usingSdl() const { return impl_->sdl; }
 
 void InputSystem::OnInputPoll() { Poll(Time::unscaledDeltaTime()); }
 
+void InputSystem::OnSceneUnloading(Scene&) { Input::SetCursorLocked(false); }
+
 void InputSystem::Poll(float dt) {
     Input::BeginFrame();
     if (impl_->sdl) {

@@ -18,6 +18,8 @@ public:
 
     const char* name() const override { return "input"; }
     void OnInputPoll() override;
+    // A scene change releases the cursor; the next scene's mouse look takes it again.
+    void OnSceneUnloading(Scene&) override;
     // One poll with `dt` unscaled seconds for the axis ramps (tests call it directly).
     void Poll(float dt);
     bool usingSdl() const;

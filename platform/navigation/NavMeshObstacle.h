@@ -12,6 +12,9 @@ namespace engine {
 // transform: when it moves it re-carves once it has stood still for `carvingTimeToStationary`
 // (or at once without `carveOnlyStationary`). SetCarving applies immediately; agents whose
 // corridors crossed the changed tiles replan by themselves.
+// A box that does not carve leaves paths through it but still stops agents that walk into it:
+// a shut door is walked up to, not through. Box colliders on the obstacle's own object are left
+// out of the walkable-mesh build, so the door's collider does not wall its doorway off.
 class NavMeshObstacle final : public Component {
     ENGINE_COMPONENT(NavMeshObstacle)
 public:
@@ -40,6 +43,7 @@ private:
     Vec3 seenCenter_{}, seenHalf_{};  // pose at the last navigation phase
     float seenYaw_ = 0;
     float stillFor_ = 0;
+    bool warned_ = false;  // a box that cannot be carved warns once, not every frame
 };
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 #include "platform/navigation/TiledNavMesh.h"
 
 #ifdef CAPTIVE_NAV_PHYSICS_GEOMETRY
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
 #endif
 
@@ -43,6 +44,9 @@ constexpr float kArrivalTolerance = 0.03f;
 Vec3 V(const float* p) { return {p[0], p[1], p[2]}; }
 
 float Sane(float v, float fallback, float lo) { return std::isfinite(v) && v >= lo ? v : fallback; }
+
+// The agent's point on the mesh sits this far below its transform.
+Vec3 Lift(const NavMeshAgent& a) { return {0, std::isfinite(a.baseOffset) ? a.baseOffset : 0.0f, 0}; }
 
 bool IsPending(unsigned char targetState) {
     return targetState == DT_CROWDAGENT_TARGET_REQUESTING || targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
@@ -88,6 +92,54 @@ bool Moved(const ObstaclePose& a, Vec3 center, Vec3 half, float yaw, float thres
     return dy * std::max(a.half.x, a.half.z) > threshold;
 }
 
+#ifdef CAPTIVE_NAV_PHYSICS_GEOMETRY
+// The box colliders of an object that carries an obstacle (a door) are the obstacle's to cut out
+// or leave open; baked in, a shut door would wall its doorway off for good. Drops the triangles
+// that lie wholly inside one of them.
+void DropObstacleColliders(const std::vector<NavMeshObstacle*>& obstacles, const std::vector<Vec3>& verts,
+                           std::vector<int>& tris) {
+    struct LocalBox {
+        Mat4 toLocal;
+        Vec3 lo, hi;
+    };
+    std::vector<LocalBox> boxes;
+    std::vector<BoxCollider*> colliders;
+    for (NavMeshObstacle* o : obstacles) {
+        o->gameObject().GetComponents(colliders);
+        for (BoxCollider* c : colliders) {
+            if (!c->isActiveAndEnabled() || c->isTrigger) continue;
+            const float slack = 0.01f;
+            Vec3 h{std::fabs(c->size.x) * 0.5f + slack, std::fabs(c->size.y) * 0.5f + slack,
+                   std::fabs(c->size.z) * 0.5f + slack};
+            boxes.push_back({o->transform().worldToLocalMatrix(), c->center - h, c->center + h});
+        }
+    }
+    if (boxes.empty()) return;
+    auto inside = [](const LocalBox& b, Vec3 p) {
+        p = b.toLocal.MultiplyPoint3x4(p);
+        return p.x >= b.lo.x && p.x <= b.hi.x && p.y >= b.lo.y && p.y <= b.hi.y && p.z >= b.lo.z && p.z <= b.hi.z;
+    };
+    const int nverts = static_cast<int>(verts.size());
+    size_t kept = 0;
+    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+        bool dropped = false;
+        const int a = tris[i], b = tris[i + 1], c = tris[i + 2];
+        if (a >= 0 && a < nverts && b >= 0 && b < nverts && c >= 0 && c < nverts)
+            for (const LocalBox& box : boxes)
+                if (inside(box, verts[static_cast<size_t>(a)]) && inside(box, verts[static_cast<size_t>(b)]) &&
+                    inside(box, verts[static_cast<size_t>(c)])) {
+                    dropped = true;
+                    break;
+                }
+        if (dropped) continue;
+        tris[kept++] = a;
+        tris[kept++] = b;
+        tris[kept++] = c;
+    }
+    tris.resize(kept);
+}
+#endif
+
 }  // namespace
 
 struct NavigationSystem::Impl {
@@ -98,6 +150,7 @@ struct NavigationSystem::Impl {
     GeometrySource source;
     TiledNavMesh::BuildStats stats;
     NavSettings settings;
+    std::vector<ObstaclePose> blockers;
     dtPolyRef polys[kMaxPathPolys];
     float straight[kMaxStraight * 3];
 
@@ -246,6 +299,13 @@ struct NavigationSystem::Impl {
 
     void Carve(NavMeshObstacle& o) {
         ObstaclePose p = PoseOf(o);
+        if (!p.center.IsFinite() || !p.half.IsFinite() || !std::isfinite(p.yaw) ||
+            !(p.half.x > 0 && p.half.y > 0 && p.half.z > 0)) {
+            if (!o.warned_)
+                Log::Warning("NavMeshObstacle " + Describe(o) + ": its box is empty or not finite; not carved");
+            o.warned_ = true;
+            return;
+        }
         // Agents keep their radius from the cut like from walls; the box reaches a little below
         // its bottom so the floor it stands on is always inside it.
         const float r = settings.agentRadius;
@@ -254,9 +314,11 @@ struct NavigationSystem::Impl {
         Vec3 h{p.half.x + r, p.half.y + below * 0.5f, p.half.z + r};
         dtObstacleRef ref = std::fabs(p.yaw) < 1e-4f ? mesh.AddBox(c - h, c + h) : mesh.AddOrientedBox(c, h, p.yaw);
         if (!ref) {
-            Log::Warning("NavMeshObstacle " + Describe(o) + ": the obstacle cache is full; not carved");
+            if (!o.warned_) Log::Warning("NavMeshObstacle " + Describe(o) + ": the obstacle cache is full; not carved");
+            o.warned_ = true;
             return;
         }
+        o.warned_ = false;
         o.carvedRef_ = ref;
         o.carvedCenter_ = p.center;
         o.carvedHalf_ = p.half;
@@ -306,17 +368,62 @@ struct NavigationSystem::Impl {
         return changed;
     }
 
+    // Obstacles that do not carve (a shut door) still stand in the way: the crowd's own
+    // avoidance sees only the mesh and other agents, so an agent that walked into one is put
+    // back against its side, keeping the velocity along it.
+    void BlockByObstacles() {
+        blockers.clear();
+        for (NavMeshObstacle* o : obstacles) {
+            if (o->carving_ && o->carvedRef_) continue;
+            ObstaclePose p = PoseOf(*o);
+            if (p.center.IsFinite() && p.half.IsFinite() && std::isfinite(p.yaw) && p.half.x > 0 && p.half.y > 0 &&
+                p.half.z > 0)
+                blockers.push_back(p);
+        }
+        if (blockers.empty()) return;
+        for (NavMeshAgent* a : agents) {
+            if (a->crowdIndex_ < 0) continue;
+            dtCrowdAgent* ag = crowd->getEditableAgent(a->crowdIndex_);
+            const float r = ag->params.radius, h = ag->params.height;
+            for (const ObstaclePose& b : blockers) {
+                const Vec3 pos = V(ag->npos);
+                if (pos.y + h < b.center.y - b.half.y || pos.y > b.center.y + b.half.y) continue;
+                const Vec3 right{std::cos(b.yaw), 0, -std::sin(b.yaw)}, fwd{std::sin(b.yaw), 0, std::cos(b.yaw)};
+                const Vec3 d = pos - b.center;
+                float lx = Dot(d, right), lz = Dot(d, fwd);
+                const float ex = b.half.x + r, ez = b.half.z + r;
+                const float px = ex - std::fabs(lx), pz = ez - std::fabs(lz);
+                if (px <= 0 || pz <= 0) continue;
+                Vec3 n;
+                if (px < pz) {
+                    lx = lx < 0 ? -ex : ex;
+                    n = lx < 0 ? right * -1.0f : right;
+                } else {
+                    lz = lz < 0 ? -ez : ez;
+                    n = lz < 0 ? fwd * -1.0f : fwd;
+                }
+                Vec3 out = b.center + right * lx + fwd * lz;
+                out.y = pos.y;
+                ag->corridor.movePosition(&out.x, mesh.query(), mesh.filter());
+                dtVcopy(ag->npos, ag->corridor.getPos());
+                const float into = Dot(V(ag->vel), n);
+                if (into < 0)
+                    for (int k = 0; k < 3; ++k) ag->vel[k] -= n[k] * into;
+            }
+        }
+    }
+
     void Step(float dt) {
         for (NavMeshAgent* a : agents) {
             Transform& t = a->transform();
             if (a->crowdIndex_ < 0) {
-                if (t.version() != a->placeTriedVersion_) Place(*a, t.position() - Vec3{0, a->baseOffset, 0});
+                if (t.version() != a->placeTriedVersion_) Place(*a, t.position() - Lift(*a));
                 continue;
             }
             // Game code moved the object: the agent goes there and keeps its destination.
             if (t.version() != a->lastVersion_ && SqrDistance(t.position(), a->lastWritten_) > 1e-6f) {
                 RemoveFromCrowd(*a);
-                if (!Place(*a, t.position() - Vec3{0, a->baseOffset, 0})) continue;
+                if (!Place(*a, t.position() - Lift(*a))) continue;
             }
             float maxSpeed = a->isStopped ? 0.0f : Sane(a->speed, 0.0f, 0.0f);
             if (a->hasPath_ && std::isfinite(a->remaining_) && maxSpeed > 0) {
@@ -347,7 +454,10 @@ struct NavigationSystem::Impl {
         }
 
         if (TrackObstacles(dt)) mesh.UpdateObstacles();
-        if (dt > 0) crowd->update(dt, nullptr);
+        if (dt > 0) {
+            crowd->update(dt, nullptr);
+            BlockByObstacles();
+        }
 
         for (NavMeshAgent* a : agents) {
             if (a->crowdIndex_ < 0) continue;
@@ -355,7 +465,7 @@ struct NavigationSystem::Impl {
             Transform& t = a->transform();
             Vec3 pos = V(ag->npos);
             a->velocity_ = V(ag->vel);
-            t.SetPosition(pos + Vec3{0, a->baseOffset, 0});
+            t.SetPosition(pos + Lift(*a));
             Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
             if (flat.Length() > kTurnMinSpeed && a->angularSpeed > 0 && dt > 0)
                 t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a->angularSpeed * dt));
@@ -403,10 +513,9 @@ struct NavigationSystem::Impl {
             for (int i = 1; i < n; ++i)
                 DebugDraw::AddLine(V(&straight[(i - 1) * 3]) + lift, V(&straight[i * 3]) + lift, path);
         }
-        const Color carved{1.0f, 0.4f, 0.1f, 1.0f};
+        const Color carved{1.0f, 0.4f, 0.1f, 1.0f}, standing{0.6f, 0.6f, 0.6f, 1.0f};
         for (NavMeshObstacle* o : obstacles)
-            if (o->carvedRef_)
-                DebugDraw::AddBox(o->transform().localToWorldMatrix(), o->center, o->size, carved);
+            DebugDraw::AddBox(o->transform().localToWorldMatrix(), o->center, o->size, o->carvedRef_ ? carved : standing);
     }
 };
 
@@ -481,7 +590,7 @@ bool NavigationSystem::Build(const std::vector<Vec3>& verts, const std::vector<i
             carved = true;
         }
     if (carved) m.mesh.UpdateObstacles();
-    for (NavMeshAgent* a : m.agents) m.Place(*a, a->transform().position() - Vec3{0, a->baseOffset, 0});
+    for (NavMeshAgent* a : m.agents) m.Place(*a, a->transform().position() - Lift(*a));
     return true;
 }
 
@@ -500,7 +609,12 @@ void NavigationSystem::OnSceneLoaded(Scene& scene) {
     } else {
 #ifdef CAPTIVE_NAV_PHYSICS_GEOMETRY
         if (Engine* e = Engine::TryGet())
-            if (auto* physics = e->GetSystem<PhysicsSystem>()) physics->GatherStaticGeometry(verts, tris, s.geometryLayers);
+            if (auto* physics = e->GetSystem<PhysicsSystem>()) {
+                // Colliders set up or moved since they were enabled count where they are now.
+                physics->SyncTransforms();
+                physics->GatherStaticGeometry(verts, tris, s.geometryLayers);
+                DropObstacleColliders(m.obstacles, verts, tris);
+            }
 #endif
     }
     if (tris.empty()) {
@@ -598,7 +712,7 @@ void NavigationSystem::RegisterAgent(NavMeshAgent& agent) {
     m.ClearPathState(agent);
     agent.placeWarned_ = false;
     agent.placeTriedVersion_ = 0;
-    m.Place(agent, agent.transform().position() - Vec3{0, agent.baseOffset, 0});
+    m.Place(agent, agent.transform().position() - Lift(agent));
 }
 
 void NavigationSystem::UnregisterAgent(NavMeshAgent& agent) {
@@ -624,7 +738,7 @@ bool NavigationSystem::RequestDestination(NavMeshAgent& agent, Vec3 target) {
         return true;
     }
     if (agent.crowdIndex_ < 0 &&
-        !m.Place(agent, agent.transform().position() - Vec3{0, agent.baseOffset, 0})) {
+        !m.Place(agent, agent.transform().position() - Lift(agent))) {
         m.ClearPathState(agent);
         return false;
     }
@@ -656,7 +770,7 @@ bool NavigationSystem::WarpAgent(NavMeshAgent& agent, Vec3 position) {
     }
     m.RemoveFromCrowd(agent);
     m.ClearPathState(agent);
-    agent.transform().SetPosition(snapped + Vec3{0, agent.baseOffset, 0});
+    agent.transform().SetPosition(snapped + Lift(agent));
     return m.Place(agent, snapped);
 }
 

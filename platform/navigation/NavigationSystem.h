@@ -31,7 +31,9 @@ public:
     static NavigationSystem* Current();
 
     void OnNavigation(float dt) override;
-    // Builds from the geometry source with the scene's settings "navigation".
+    // Builds from the geometry source with the scene's settings "navigation". Without a source
+    // set, the geometry is the physics backend's static colliders, less the box colliders of
+    // objects that carry a NavMeshObstacle (doors: the obstacle decides about their space).
     void OnSceneLoaded(Scene& scene) override;
     void OnSceneUnloading(Scene& scene) override;
 

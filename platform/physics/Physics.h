@@ -4,7 +4,8 @@
 // Layer masks are ints with bit N for layer N (-1: every layer). Layer 2 is "Ignore Raycast":
 // a mask of ~0 (-1) and DefaultRaycastLayers both leave it out; any other mask is taken
 // literally, so one that sets bit 2 includes layer 2. Example: -517 == ~(1 << 2 | 1 << 9),
-// every layer but 2 and 9.
+// every layer but 2 and 9. OverlapSphere is not a ray: it takes its mask literally, so its
+// default AllLayers includes layer 2.
 // A query does not hit a collider that contains its start point. Triggers are hit unless
 // `triggers` is TriggerQuery::Ignore or their layer is masked out.
 // Colliders take their transforms' poses at each physics step and at the first query of a

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <bit>
 #include <chrono>
 #include <map>
 #include <unordered_map>
@@ -43,99 +44,120 @@ void main() {
 }
 )";
 
-const char* kLitFS = R"(#version 330 core
+// Compiled per variant (the #defines LitDefines() prepends): llvmpipe runs untaken branches
+// and whole loops under a mask, so a light that is not there must not be in the code.
+const char* kLitFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
 uniform sampler2D uTex;
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
-uniform int uUnlit;
 uniform vec3 uCamPos;
 uniform vec3 uAmbient;
-uniform int uDirOn;
 uniform vec3 uDirDir;
 uniform vec3 uDirColor;
-uniform int uPointCount;
-uniform vec4 uPointPos[8];
-uniform vec3 uPointColor[8];
-uniform int uSpotOn;
+#if POINTS > 0
+uniform vec4 uPointPos[POINTS];
+uniform vec3 uPointColor[POINTS];
+#endif
 uniform vec4 uSpotPos;
 uniform vec3 uSpotDir;
 uniform vec3 uSpotColor;
 uniform vec2 uSpotCos;
-uniform int uFogOn;
 uniform float uFogDensity;
 uniform vec3 uFogColor;
-uniform int uShadowOn;
 uniform sampler2DShadow uShadowMap;
 uniform mat4 uShadowVP;
 uniform float uShadowTexel;
 out vec4 oColor;
 
+// Smooth window to zero at the range with an inverse-square-like body; no pow().
 float Falloff(float d, float range) {
-    float x = clamp(1.0 - pow(d / range, 4.0), 0.0, 1.0);
-    return x * x / (1.0 + 25.0 * d * d / (range * range));
+    float q = d / range;
+    q *= q;
+    float x = clamp(1.0 - q * q, 0.0, 1.0);
+    return x * x / (1.0 + 25.0 * q);
 }
 
+// Blinn-Phong lobe with exponent 32 by repeated squaring.
+float Lobe(vec3 N, vec3 L, vec3 V) {
+    float s = max(dot(N, normalize(L + V)), 0.0);
+    s *= s; s *= s; s *= s; s *= s; s *= s;
+    return s;
+}
+
+#if SHADOW_TAPS > 0
 float Shadow(vec3 N) {
     vec4 sc = uShadowVP * vec4(vWorld + N * uShadowTexel * 1.5, 1.0);
     vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    // One linear-filtered compare is a 2 x 2 PCF already; four widen it on the higher levels.
+#if SHADOW_TAPS == 1
+    float s = texture(uShadowMap, p);
+#else
     float t = uShadowTexel * 0.5;
-    float s = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z))
-            + texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z));
-    // Fade out towards the edge of the shadowed square instead of cutting off.
+    float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z))
+                    + texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z)));
+#endif
+    // Fade out towards the edge of the shadowed square (and beyond it) instead of cutting off.
     vec2 e = abs(p.xy - 0.5) * 2.0;
-    float fade = smoothstep(0.8, 1.0, max(e.x, e.y));
-    return mix(s * 0.25, 1.0, fade);
+    float fade = max(smoothstep(0.8, 1.0, max(e.x, e.y)), step(1.0, p.z));
+    return mix(s, 1.0, fade);
 }
+#endif
 
 void main() {
     vec4 base = texture(uTex, vUV) * uBaseColor;
-    vec3 col;
-    if (uUnlit == 1) {
-        col = base.rgb;
-    } else {
-        vec3 N = normalize(vNormal);
-        if (!gl_FrontFacing) N = -N;
-        vec3 V = normalize(uCamPos - vWorld);
-        vec3 diffuse = uAmbient;
-        vec3 spec = vec3(0.0);
-        if (uDirOn == 1) {
-            vec3 L = -uDirDir;
-            float ndl = max(dot(N, L), 0.0);
-            float sh = (uShadowOn == 1 && ndl > 0.0) ? Shadow(N) : 1.0;
-            diffuse += uDirColor * ndl * sh;
-            spec += uDirColor * pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * sh * step(0.0, ndl);
-        }
-        for (int i = 0; i < uPointCount; ++i) {
-            vec3 d = uPointPos[i].xyz - vWorld;
-            float dist = length(d);
-            vec3 L = d / max(dist, 1e-4);
-            float a = Falloff(dist, uPointPos[i].w);
-            float ndl = max(dot(N, L), 0.0);
-            diffuse += uPointColor[i] * ndl * a;
-            spec += uPointColor[i] * pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * a * step(0.0, ndl);
-        }
-        if (uSpotOn == 1) {
-            vec3 d = uSpotPos.xyz - vWorld;
-            float dist = length(d);
-            vec3 L = d / max(dist, 1e-4);
-            float cone = smoothstep(uSpotCos.x, uSpotCos.y, dot(-L, uSpotDir));
-            float a = Falloff(dist, uSpotPos.w) * cone;
-            float ndl = max(dot(N, L), 0.0);
-            diffuse += uSpotColor * ndl * a;
-            spec += uSpotColor * pow(max(dot(N, normalize(L + V)), 0.0), 32.0) * a * step(0.0, ndl);
-        }
-        col = base.rgb * diffuse + spec * 0.15;
+#if UNLIT
+    vec3 col = base.rgb;
+#else
+    vec3 N = normalize(vNormal);
+    if (!gl_FrontFacing) N = -N;
+    vec3 V = normalize(uCamPos - vWorld);
+    vec3 diffuse = uAmbient;
+    vec3 spec = vec3(0.0);
+#if DIR
+    {
+        vec3 L = -uDirDir;
+        float ndl = max(dot(N, L), 0.0);
+#if SHADOW_TAPS > 0
+        float sh = Shadow(N);
+#else
+        float sh = 1.0;
+#endif
+        diffuse += uDirColor * (ndl * sh);
+        spec += uDirColor * (Lobe(N, L, V) * sh * step(0.0001, ndl));
     }
+#endif
+#if POINTS > 0
+    for (int i = 0; i < POINTS; ++i) {
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        vec3 L = d / max(dist, 1e-4);
+        float ndl = max(dot(N, L), 0.0);
+        float a = Falloff(dist, uPointPos[i].w) * step(0.0001, ndl);
+        diffuse += uPointColor[i] * (ndl * a);
+        spec += uPointColor[i] * (Lobe(N, L, V) * a);
+    }
+#endif
+#if SPOT
+    {
+        vec3 d = uSpotPos.xyz - vWorld;
+        float dist = length(d);
+        vec3 L = d / max(dist, 1e-4);
+        float ndl = max(dot(N, L), 0.0);
+        float a = Falloff(dist, uSpotPos.w) * smoothstep(uSpotCos.x, uSpotCos.y, dot(-L, uSpotDir)) * step(0.0001, ndl);
+        diffuse += uSpotColor * (ndl * a);
+        spec += uSpotColor * (Lobe(N, L, V) * a);
+    }
+#endif
+    vec3 col = base.rgb * diffuse + spec * 0.15;
+#endif
     col += uEmission;
-    if (uFogOn == 1) {
-        // Per-fragment view distance: per-vertex distances fog large floor quads wrongly.
-        float f = exp(-uFogDensity * length(uCamPos - vWorld));
-        col = mix(uFogColor, col, f);
-    }
+#if FOG
+    // Per-fragment view distance: per-vertex distances fog large floor quads wrongly.
+    col = mix(uFogColor, col, exp(-uFogDensity * length(uCamPos - vWorld)));
+#endif
     oColor = vec4(col, base.a);
 }
 )";
@@ -273,20 +295,36 @@ struct GpuMesh {
 };
 
 struct LitUniforms {
-    GLint model, normalMat, viewProj, tilingOffset, tex, baseColor, emission, unlit, camPos, ambient;
-    GLint dirOn, dirDir, dirColor, pointCount, pointPos, pointColor, spotOn, spotPos, spotDir, spotColor, spotCos;
-    GLint fogOn, fogDensity, fogColor, shadowOn, shadowMap, shadowVP, shadowTexel;
+    GLint model, normalMat, viewProj, tilingOffset, tex, baseColor, emission, camPos, ambient;
+    GLint dirDir, dirColor, pointPos, pointColor, spotPos, spotDir, spotColor, spotCos;
+    GLint fogDensity, fogColor, shadowMap, shadowVP, shadowTexel;
     void Find(GLuint p) {
         auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
         model = u("uModel"); normalMat = u("uNormalMat"); viewProj = u("uViewProj"); tilingOffset = u("uTilingOffset");
-        tex = u("uTex"); baseColor = u("uBaseColor"); emission = u("uEmission"); unlit = u("uUnlit");
-        camPos = u("uCamPos"); ambient = u("uAmbient"); dirOn = u("uDirOn"); dirDir = u("uDirDir");
-        dirColor = u("uDirColor"); pointCount = u("uPointCount"); pointPos = u("uPointPos");
-        pointColor = u("uPointColor"); spotOn = u("uSpotOn"); spotPos = u("uSpotPos"); spotDir = u("uSpotDir");
-        spotColor = u("uSpotColor"); spotCos = u("uSpotCos"); fogOn = u("uFogOn"); fogDensity = u("uFogDensity");
-        fogColor = u("uFogColor"); shadowOn = u("uShadowOn"); shadowMap = u("uShadowMap"); shadowVP = u("uShadowVP");
+        tex = u("uTex"); baseColor = u("uBaseColor"); emission = u("uEmission");
+        camPos = u("uCamPos"); ambient = u("uAmbient"); dirDir = u("uDirDir");
+        dirColor = u("uDirColor"); pointPos = u("uPointPos");
+        pointColor = u("uPointColor"); spotPos = u("uSpotPos"); spotDir = u("uSpotDir");
+        spotColor = u("uSpotColor"); spotCos = u("uSpotCos"); fogDensity = u("uFogDensity");
+        fogColor = u("uFogColor"); shadowMap = u("uShadowMap"); shadowVP = u("uShadowVP");
         shadowTexel = u("uShadowTexel");
     }
+};
+
+// What a lit program variant has compiled in.
+struct LitKey {
+    uint8_t points = 0;      // point lights (0..8)
+    uint8_t shadowTaps = 0;  // 0 none, 1 or 4
+    bool dir = false, spot = false, fog = false, unlit = false;
+    uint32_t Pack() const {
+        return points | (shadowTaps << 4) | (dir << 8) | (spot << 9) | (fog << 10) | (unlit << 11);
+    }
+};
+
+struct LitProgram {
+    GLuint program = 0;
+    LitUniforms u{};
+    uint64_t frame = 0;  // the frame whose shared uniforms it holds
 };
 
 // The six planes of a view-projection, for culling boxes.
@@ -327,8 +365,9 @@ bool Mirrored(const Mat4& m) {
 }  // namespace
 
 struct GLRenderer::Impl {
-    GLuint lit = 0, depth = 0, line = 0, post = 0;
-    LitUniforms u{};
+    GLuint depth = 0, line = 0, post = 0;
+    std::unordered_map<uint32_t, LitProgram> lit;
+    bool litFailed = false;
     GLint depthModel = -1, depthVP = -1, lineVP = -1;
     GLint postScene = -1, postOn = -1, postExposure = -1, postVignette = -1, postGrain = -1, postTime = -1;
     GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
@@ -361,8 +400,36 @@ struct GLRenderer::Impl {
         if (lineVbo) glDeleteBuffers(1, &lineVbo);
         if (lineVao) glDeleteVertexArrays(1, &lineVao);
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
-        for (GLuint p : {lit, depth, line, post})
+        for (auto& [k, p] : lit)
+            if (p.program) glDeleteProgram(p.program);
+        for (GLuint p : {depth, line, post})
             if (p) glDeleteProgram(p);
+    }
+
+    // The variant for `key`, compiled on first use; null (logged once) if it does not compile.
+    LitProgram* LitFor(LitKey key, std::string* error = nullptr) {
+        auto it = lit.find(key.Pack());
+        if (it != lit.end()) return it->second.program ? &it->second : nullptr;
+        std::string defines = "#version 330 core\n#define POINTS " + std::to_string(key.points) +
+                              "\n#define SHADOW_TAPS " + std::to_string(key.shadowTaps) + "\n#define DIR " +
+                              std::to_string(key.dir) + "\n#define SPOT " + std::to_string(key.spot) +
+                              "\n#define FOG " + std::to_string(key.fog) + "\n#define UNLIT " +
+                              std::to_string(key.unlit) + "\n";
+        std::string fs = defines + kLitFS;
+        std::string why;
+        LitProgram& p = lit[key.Pack()];
+        p.program = Link(kLitVS, fs.c_str(), &why);
+        if (!p.program) {
+            if (error) *error = why;
+            if (!litFailed) Log::Error("Renderer: a lit shader variant failed: " + why);
+            litFailed = true;
+            return nullptr;
+        }
+        p.u.Find(p.program);
+        glUseProgram(p.program);
+        glUniform1i(p.u.tex, 0);
+        glUniform1i(p.u.shadowMap, 1);
+        return &p;
     }
 
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& m) {
@@ -405,7 +472,8 @@ struct GLRenderer::Impl {
         glBindTexture(GL_TEXTURE_2D, t);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
         glGenerateMipmap(GL_TEXTURE_2D);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        // Nearest mip level: trilinear doubles the texel fetches for little visible gain here.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -474,12 +542,12 @@ GLRenderer::~GLRenderer() = default;
 
 bool GLRenderer::Init(std::string* error) {
     Impl& d = *impl_;
-    d.lit = Link(kLitVS, kLitFS, error);
-    d.depth = d.lit ? Link(kDepthVS, kDepthFS, error) : 0;
+    // The plainest and the richest variants, so a driver that cannot build them fails here.
+    bool litOk = d.LitFor(LitKey{}, error) && d.LitFor(LitKey{8, 4, true, true, true, false}, error);
+    d.depth = litOk ? Link(kDepthVS, kDepthFS, error) : 0;
     d.line = d.depth ? Link(kLineVS, kLineFS, error) : 0;
     d.post = d.line ? Link(kPostVS, kPostFS, error) : 0;
     if (!d.post) return false;
-    d.u.Find(d.lit);
     d.depthModel = glGetUniformLocation(d.depth, "uModel");
     d.depthVP = glGetUniformLocation(d.depth, "uViewProj");
     d.lineVP = glGetUniformLocation(d.line, "uViewProj");
@@ -621,14 +689,14 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             glPolygonOffset(2.0f, 4.0f);
             const Mat4 ident;
             glUniformMatrix4fv(d.depthModel, 1, GL_FALSE, ident.Data());
+            const Frustum lightFrustum(shadowVP);
             for (size_t i = 0; i < d.batchGpu.size(); ++i) {
                 const StaticBatch& b = *d.batcher.batches()[i];
-                if (!b.castShadows || b.material->transparent()) continue;
+                if (!b.castShadows || b.material->transparent() || !lightFrustum.Visible(b.mesh.bounds())) continue;
                 glBindVertexArray(d.batchGpu[i].vao);
                 glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
                 ++st.drawCalls;
             }
-            const Frustum lightFrustum(shadowVP);
             for (MeshRenderer* r : MeshRenderer::all()) {
                 if (r->isStatic || !r->castShadows || r->sharedMaterial()->transparent()) continue;
                 const auto& mesh = r->mesh();
@@ -648,18 +716,6 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         glFrontFace(GL_CCW);
-        glUseProgram(d.lit);
-        const LitUniforms& u = d.u;
-        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.Data());
-        glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
-        Color amb = RenderSettings::ambientLight();
-        glUniform3f(u.ambient, amb.r, amb.g, amb.b);
-        glUniform1i(u.dirOn, dir ? 1 : 0);
-        if (dir) {
-            Vec3 f = dir->transform().forward().Normalized();
-            glUniform3f(u.dirDir, f.x, f.y, f.z);
-            glUniform3f(u.dirColor, dir->color.r * dir->intensity, dir->color.g * dir->intensity, dir->color.b * dir->intensity);
-        }
         float pp[RenderPipeline::kMaxPointLights * 4], pc[RenderPipeline::kMaxPointLights * 3];
         for (size_t i = 0; i < points.size(); ++i) {
             Light* l = points[i].second;
@@ -672,57 +728,113 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             pc[i * 3 + 1] = l->color.g * l->intensity;
             pc[i * 3 + 2] = l->color.b * l->intensity;
         }
-        glUniform1i(u.pointCount, static_cast<GLint>(points.size()));
-        if (!points.empty()) {
-            glUniform4fv(u.pointPos, static_cast<GLsizei>(points.size()), pp);
-            glUniform3fv(u.pointColor, static_cast<GLsizei>(points.size()), pc);
-        }
-        glUniform1i(u.spotOn, spot && spot->range > 0 ? 1 : 0);
-        if (spot) {
-            Vec3 p = spot->transform().position(), f = spot->transform().forward().Normalized();
-            float halfAngle = std::clamp(spot->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
-            glUniform4f(u.spotPos, p.x, p.y, p.z, spot->range);
-            glUniform3f(u.spotDir, f.x, f.y, f.z);
-            glUniform3f(u.spotColor, spot->color.r * spot->intensity, spot->color.g * spot->intensity, spot->color.b * spot->intensity);
-            // Soft edge: full strength inside 80 % of the cone.
-            glUniform2f(u.spotCos, std::cos(halfAngle), std::cos(halfAngle * 0.8f));
-        }
-        glUniform1i(u.fogOn, RenderSettings::fog() ? 1 : 0);
-        glUniform1f(u.fogDensity, RenderSettings::fogDensity());
-        Color fc = RenderSettings::fogColor();
-        glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
-        glUniform1i(u.shadowOn, shadows ? 1 : 0);
-        glUniform1i(u.tex, 0);
-        glUniform1i(u.shadowMap, 1);
+        const bool spotOn = spot && spot->range > 0;
+        const bool fogOn = RenderSettings::fog() && RenderSettings::fogDensity() > 0;
+        const uint8_t shadowTaps = shadows ? (d.shadowSize > 1024 ? 4 : 1) : 0;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTex : 0);
-        if (shadows) {
-            glUniformMatrix4fv(u.shadowVP, 1, GL_FALSE, shadowVP.Data());
-            glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(d.shadowSize));
-        }
         glActiveTexture(GL_TEXTURE0);
 
+        // What every variant shares this frame; uploaded when a variant is first used in it.
+        auto uploadFrame = [&](LitProgram& p) {
+            const LitUniforms& u = p.u;
+            glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, vp.Data());
+            glUniform3f(u.camPos, camPos.x, camPos.y, camPos.z);
+            Color amb = RenderSettings::ambientLight();
+            glUniform3f(u.ambient, amb.r, amb.g, amb.b);
+            if (dir) {
+                Vec3 f = dir->transform().forward().Normalized();
+                glUniform3f(u.dirDir, f.x, f.y, f.z);
+                glUniform3f(u.dirColor, dir->color.r * dir->intensity, dir->color.g * dir->intensity,
+                            dir->color.b * dir->intensity);
+            }
+            if (spotOn) {
+                Vec3 sp = spot->transform().position(), f = spot->transform().forward().Normalized();
+                float halfAngle = std::clamp(spot->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+                glUniform4f(u.spotPos, sp.x, sp.y, sp.z, spot->range);
+                glUniform3f(u.spotDir, f.x, f.y, f.z);
+                glUniform3f(u.spotColor, spot->color.r * spot->intensity, spot->color.g * spot->intensity,
+                            spot->color.b * spot->intensity);
+                // Soft edge: full strength inside 80 % of the cone.
+                glUniform2f(u.spotCos, std::cos(halfAngle), std::cos(halfAngle * 0.8f));
+            }
+            glUniform1f(u.fogDensity, RenderSettings::fogDensity());
+            Color fc = RenderSettings::fogColor();
+            glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
+            if (shadows) {
+                glUniformMatrix4fv(u.shadowVP, 1, GL_FALSE, shadowVP.Data());
+                glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(d.shadowSize));
+            }
+            p.frame = d.frame;
+        };
+
+        // Per draw, only the lights whose sphere of range touches its bounds are compiled in and
+        // uploaded: most of the yard is out of reach of every lamp.
+        auto reaches = [](Vec3 p, float range, const Bounds& b) {
+            Vec3 q{std::clamp(p.x, b.min.x, b.max.x), std::clamp(p.y, b.min.y, b.max.y), std::clamp(p.z, b.min.z, b.max.z)};
+            return SqrDistance(p, q) < range * range;
+        };
         const int texSize = std::clamp(pl.textureSize, 16, 2048);
+        LitProgram* current = nullptr;
+        uint32_t currentKey = ~0u, lightMask = ~0u;
         uint64_t boundMaterial = 0;
-        auto bindMaterial = [&](const Material& m) {
-            if (boundMaterial == m.id()) return;
-            boundMaterial = m.id();
-            Color c = m.color();
-            Color e = m.emission();
-            glUniform4f(u.baseColor, c.r, c.g, c.b, c.a);
-            glUniform3f(u.emission, e.r, e.g, e.b);
-            glUniform1i(u.unlit, m.unlit() ? 1 : 0);
-            glUniform4f(u.tilingOffset, m.tiling().x, m.tiling().y, m.offset().x, m.offset().y);
-            glBindTexture(GL_TEXTURE_2D, d.TextureFor(m, in.texturePack, texSize));
+        // Selects the variant, lights and material for a draw; false when no variant compiles.
+        auto prepare = [&](const Material& m, const Bounds& b) -> bool {
+            uint32_t mask = 0;
+            LitKey key;
+            key.unlit = m.unlit();
+            key.fog = fogOn;
+            if (!key.unlit) {
+                for (size_t i = 0; i < points.size(); ++i)
+                    if (reaches({pp[i * 4], pp[i * 4 + 1], pp[i * 4 + 2]}, pp[i * 4 + 3], b)) mask |= 1u << i;
+                key.spot = spotOn && reaches(spot->transform().position(), spot->range, b);
+                key.points = static_cast<uint8_t>(std::popcount(mask));
+                key.dir = dir != nullptr;
+                key.shadowTaps = key.dir ? shadowTaps : 0;
+            }
+            if (key.Pack() != currentKey) {
+                LitProgram* p = d.LitFor(key);
+                if (!p) return false;
+                currentKey = key.Pack();
+                current = p;
+                glUseProgram(p->program);
+                if (p->frame != d.frame) uploadFrame(*p);
+                boundMaterial = 0;
+                lightMask = ~0u;
+            }
+            if (mask != lightMask && key.points > 0) {
+                lightMask = mask;
+                float sp[RenderPipeline::kMaxPointLights * 4], sc[RenderPipeline::kMaxPointLights * 3];
+                GLsizei n = 0;
+                for (size_t i = 0; i < points.size(); ++i) {
+                    if (!(mask & (1u << i))) continue;
+                    std::copy_n(&pp[i * 4], 4, &sp[n * 4]);
+                    std::copy_n(&pc[i * 3], 3, &sc[n * 3]);
+                    ++n;
+                }
+                glUniform4fv(current->u.pointPos, n, sp);
+                glUniform3fv(current->u.pointColor, n, sc);
+            }
+            if (boundMaterial != m.id()) {
+                boundMaterial = m.id();
+                const LitUniforms& u = current->u;
+                Color c = m.color();
+                Color e = m.emission();
+                glUniform4f(u.baseColor, c.r, c.g, c.b, c.a);
+                glUniform3f(u.emission, e.r, e.g, e.b);
+                glUniform4f(u.tilingOffset, m.tiling().x, m.tiling().y, m.offset().x, m.offset().y);
+                glBindTexture(GL_TEXTURE_2D, d.TextureFor(m, in.texturePack, texSize));
+            }
+            return true;
         };
         auto drawRenderer = [&](MeshRenderer* r, Material* m) {
+            if (!prepare(*m, r->worldBounds())) return;
             GpuMesh* g = d.MeshFor(r->mesh());
             const Mat4& model = r->transform().localToWorldMatrix();
             float nm[9];
             Mat3From(NormalMatrix(model), nm);
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, model.Data());
-            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, nm);
-            bindMaterial(*m);
+            glUniformMatrix4fv(current->u.model, 1, GL_FALSE, model.Data());
+            glUniformMatrix3fv(current->u.normalMat, 1, GL_FALSE, nm);
             bool mirror = Mirrored(model);
             if (mirror) glFrontFace(GL_CW);
             glBindVertexArray(g->vao);
@@ -732,42 +844,45 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             ++st.dynamicDrawn;
             st.triangles += g->count / 3;
         };
-
-        // Static batches: already in world space.
         const Mat4 ident;
         const float identN[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-        std::vector<size_t> blendedBatches;
-        for (size_t i = 0; i < d.batchGpu.size(); ++i) {
+        auto drawBatch = [&](size_t i) {
             const StaticBatch& b = *d.batcher.batches()[i];
-            if (!frustum.Visible(b.mesh.bounds())) continue;
-            if (b.material->transparent()) {
-                blendedBatches.push_back(i);
-                continue;
-            }
-            glUniformMatrix4fv(u.model, 1, GL_FALSE, ident.Data());
-            glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, identN);
-            bindMaterial(*b.material);
+            if (!prepare(*b.material, b.mesh.bounds())) return;
+            glUniformMatrix4fv(current->u.model, 1, GL_FALSE, ident.Data());
+            glUniformMatrix3fv(current->u.normalMat, 1, GL_FALSE, identN);
             glBindVertexArray(d.batchGpu[i].vao);
             glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
             ++st.drawCalls;
             ++st.staticBatches;
             st.triangles += d.batchGpu[i].count / 3;
+        };
+
+        // Static batches (already in world space) near to far, so the depth test rejects what
+        // they hide before it is shaded.
+        std::vector<std::pair<float, size_t>> opaqueBatches;
+        std::vector<size_t> blendedBatches;
+        for (size_t i = 0; i < d.batchGpu.size(); ++i) {
+            const StaticBatch& b = *d.batcher.batches()[i];
+            const Bounds& bb = b.mesh.bounds();
+            if (!frustum.Visible(bb)) continue;
+            if (b.material->transparent()) {
+                blendedBatches.push_back(i);
+                continue;
+            }
+            Vec3 q{std::clamp(camPos.x, bb.min.x, bb.max.x), std::clamp(camPos.y, bb.min.y, bb.max.y),
+                   std::clamp(camPos.z, bb.min.z, bb.max.z)};
+            opaqueBatches.emplace_back(SqrDistance(q, camPos), i);
         }
+        std::sort(opaqueBatches.begin(), opaqueBatches.end());
+        for (auto& [dist, i] : opaqueBatches) drawBatch(i);
         for (const Item& it : opaque) drawRenderer(it.r, it.m);
 
         if (!blended.empty() || !blendedBatches.empty()) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            for (size_t i : blendedBatches) {
-                const StaticBatch& b = *d.batcher.batches()[i];
-                glUniformMatrix4fv(u.model, 1, GL_FALSE, ident.Data());
-                glUniformMatrix3fv(u.normalMat, 1, GL_FALSE, identN);
-                bindMaterial(*b.material);
-                glBindVertexArray(d.batchGpu[i].vao);
-                glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
-                ++st.drawCalls;
-            }
+            for (size_t i : blendedBatches) drawBatch(i);
             for (const Item& it : blended) drawRenderer(it.r, it.m);
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
@@ -821,6 +936,8 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     glActiveTexture(GL_TEXTURE0);
     st.submitMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
 }
+
+void GLRenderer::Finish() { glFinish(); }
 
 void GLRenderer::ReadBackBuffer(int width, int height, uint8_t* out) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -30,6 +30,7 @@ public:
     void Render(const FrameInput& in, RenderStats& stats);
     // Reads the default framebuffer's back buffer, top row first.
     void ReadBackBuffer(int width, int height, uint8_t* rgbaOut);
+    void Finish();
 
 private:
     struct Impl;

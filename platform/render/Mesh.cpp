@@ -1,7 +1,9 @@
 // Mesh.cpp -- primitive builders, winding repair and the primitive cache.
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <map>
 #include <tuple>
 
@@ -59,10 +61,18 @@ void BuildBox(Builder& b, Vec3 h, bool w) {
     BoxFace(b, {0, 0, -h.z}, {1, 0, 0}, {0, 1, 0}, h.x, h.y, {0, 0, -1}, w);
 }
 
+// Facets around Y by diameter: a can or a stone needs 12, a barrel 16, a metre and up 24.
+// Small round props are the bulk of a yard's triangles and a software rasteriser pays per vertex.
+int RoundSegments(Vec3 h) {
+    float d = 2 * std::max(h.x, h.z);
+    int seg = 4 * static_cast<int>(std::lround((8.0f + 16.0f * d) / 4.0f));
+    return std::clamp(seg, 12, 24);
+}
+
 // Ellipsoidal rings around Y: ring k at polar angle theta[k] with a vertical offset[k].
 void BuildRound(Builder& b, Vec3 h, float capRadiusY, const std::vector<float>& theta,
                 const std::vector<float>& offset, bool worldUV) {
-    const int seg = 24;
+    const int seg = RoundSegments(h);
     const float rows = static_cast<float>(theta.size() - 1);
     const float circumference = kPi * (h.x + h.z);
     b.Grid(seg, static_cast<int>(theta.size()) - 1, [&](int c, int r) {
@@ -84,7 +94,7 @@ void BuildRound(Builder& b, Vec3 h, float capRadiusY, const std::vector<float>& 
 }
 
 void BuildSphere(Builder& b, Vec3 h, bool w) {
-    const int lat = 16;
+    const int lat = RoundSegments(h) * 2 / 3;
     std::vector<float> th, off;
     for (int k = 0; k <= lat; ++k) {
         th.push_back(kPi * static_cast<float>(k) / lat);
@@ -94,7 +104,7 @@ void BuildSphere(Builder& b, Vec3 h, bool w) {
 }
 
 void BuildCapsule(Builder& b, Vec3 h, bool w) {
-    const int lat = 16;
+    const int lat = RoundSegments(h) * 2 / 3 / 2 * 2;  // even: half for each cap
     float r = std::min(h.x, h.z);
     r = std::min(r, h.y);
     float hc = std::max(0.0f, h.y - r);
@@ -111,7 +121,7 @@ void BuildCapsule(Builder& b, Vec3 h, bool w) {
 }
 
 void BuildCylinder(Builder& b, Vec3 h, bool w) {
-    const int seg = 24;
+    const int seg = RoundSegments(h);
     const float circumference = kPi * (h.x + h.z);
     b.Grid(seg, 1, [&](int c, int r) {
         float phi = 2 * kPi * static_cast<float>(c) / seg;

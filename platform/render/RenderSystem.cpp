@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <thread>
 
 #include "platform/core/App.h"
 #include "platform/core/DebugDraw.h"
@@ -167,19 +166,11 @@ void RenderSystem::SetTargetFrameRate(int fps) {
         fps = -1;
     }
     targetFrameRate_ = std::min(fps, 1000);
-    nextFrame_ = {};
+    pacer_.SetTargetFrameRate(targetFrameRate_);
 }
 
 void RenderSystem::PaceFrame() {
-    using Clock = std::chrono::steady_clock;
-    if (!window_ || targetFrameRate_ <= 0) return;
-    const auto period = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / targetFrameRate_));
-    auto now = Clock::now();
-    // Deadlines advance by whole periods so the average holds exactly; after a long hitch
-    // the schedule restarts rather than racing to catch up.
-    if (nextFrame_ == Clock::time_point{} || now - nextFrame_ > period * 4) nextFrame_ = now;
-    nextFrame_ += period;
-    if (nextFrame_ > now) std::this_thread::sleep_until(nextFrame_);
+    if (window_) pacer_.Wait();
 }
 
 void RenderSystem::SetQualityLevel(int level) {
@@ -274,6 +265,10 @@ void RenderSystem::OnRender() {
 
 void RenderSystem::OnEndFrame() {
     if (cfg_.paceFrames) PaceFrame();
+}
+
+void RenderSystem::WaitForGPU() {
+    if (gl_) gl_->Finish();
 }
 
 bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {

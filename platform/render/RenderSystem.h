@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Engine.h"
+#include "platform/render/FramePacer.h"
 #include "platform/render/RenderPipeline.h"
 
 namespace engine {
@@ -104,6 +105,10 @@ public:
     // Renders the current state and reads it back, top row first, RGBA8.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
+    // Blocks until the GL has finished every frame issued so far (frame timing in benchmarks;
+    // llvmpipe queues frames behind the swap). No-op when headless.
+    void WaitForGPU();
+
     const RenderStats& stats() const { return stats_; }
     // Whether the main camera's post-processing takes effect under the active pipeline.
     bool postProcessingActive() const;
@@ -122,7 +127,7 @@ private:
     RenderPipeline levels_[RenderPipeline::kLevelCount];
     int texturePack_ = 0;
     int targetFrameRate_ = -1;
-    std::chrono::steady_clock::time_point nextFrame_{};
+    FramePacer pacer_;
     std::vector<std::pair<int, std::function<void()>>> overlays_;
     int nextOverlay_ = 1;
     RenderStats stats_;

@@ -1,7 +1,9 @@
 // StaticBatcher.cpp -- grouping by material and baking transforms into merged vertices.
 #include "platform/render/StaticBatcher.h"
 
+#include <cmath>
 #include <map>
+#include <tuple>
 
 #include "platform/render/MeshRenderer.h"
 
@@ -25,14 +27,18 @@ void StaticBatcher::Rebuild() {
     ++generation_;
     batches_.clear();
     members_.clear();
-    std::map<std::pair<uint64_t, bool>, StaticBatch*> byKey;
+    // One batch per material and square cell of the ground, so frustum and shadow culling
+    // can drop the parts of the compound out of view.
+    std::map<std::tuple<uint64_t, bool, int, int>, StaticBatch*> byKey;
     for (MeshRenderer* r : MeshRenderer::all()) {
         if (!r->isStatic) continue;
         const auto& mesh = r->mesh();
         const auto& mat = r->sharedMaterialPtr();
         if (!mesh || mesh->indices.empty()) continue;
         members_.emplace_back(r, r->transform().version());
-        auto key = std::make_pair(mat->id(), r->castShadows);
+        const Vec3 c = r->worldBounds().Center();
+        auto key = std::make_tuple(mat->id(), r->castShadows, static_cast<int>(std::floor(c.x / kCellSize)),
+                                   static_cast<int>(std::floor(c.z / kCellSize)));
         StaticBatch*& b = byKey[key];
         if (!b) {
             batches_.push_back(std::make_unique<StaticBatch>());

@@ -1,4 +1,4 @@
-// StaticBatcher.h -- merges static renderers into world-space meshes, one per material.
+// StaticBatcher.h -- merges static renderers into world-space meshes, per material and area.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +19,11 @@ struct StaticBatch {
     std::vector<MeshRenderer*> members;
 };
 
+// Batches are per material and per kCellSize square of the XZ plane (by member centre).
 // Rebuilt only when the static set changes (MeshRenderer::staticEpoch) or a member moved.
 class StaticBatcher {
 public:
+    static constexpr float kCellSize = 16.0f;  // metres
     // True when the batches were rebuilt by this call.
     bool Update();
     const std::vector<std::unique_ptr<StaticBatch>>& batches() const { return batches_; }

@@ -33,6 +33,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void reflect(Reflector& r) override;
+    uint8_t layoutHooks() const override { return kNoHooks; }
 };
 
 }  // namespace engine

@@ -20,7 +20,7 @@ public:
     UIEvent<int> onValueChanged;
     float itemHeight = 60;  // canvas units
     float itemFontSize = 32;
-    Color listColor{0.15f, 0.15f, 0.15f, 0.95f};
+    Color listColor{0.15f, 0.15f, 0.15f, 1};  // opaque: the list hides what it opens over
     Color itemColor = Color::White();
     Color selectedItemColor{0.35f, 0.35f, 0.35f, 1};
 

@@ -1,6 +1,8 @@
 // UIElement.h -- base of every UI component: tree membership and the per-frame layout hooks.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/core/Object.h"
 
 namespace engine {
@@ -19,6 +21,10 @@ public:
     virtual void OnUILayout(UISystem&) {}
     // Every frame, after this object's rect is placed and before its children are (layouts).
     virtual void OnUIChildrenLayout(UISystem&) {}
+    // Which of the two hooks above an element uses; the UI system calls only those. Elements
+    // that override neither say so, which keeps a frame of a large unchanged UI cheap.
+    enum LayoutHook : uint8_t { kNoHooks = 0, kLayoutHook = 1, kChildrenLayoutHook = 2 };
+    virtual uint8_t layoutHooks() const { return kLayoutHook | kChildrenLayoutHook; }
 
     // Opacity of the enclosing groups (multiplied down the tree) and whether they let this
     // element take input or raycasts, as of the last layout pass.

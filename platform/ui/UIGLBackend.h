@@ -10,5 +10,8 @@ bool Init();
 void NewFrame();
 void Render(ImDrawData* data);
 void Shutdown();
+// An RGBA texture (rows top to bottom) for sprites; its handle as draw lists take it, or null.
+void* CreateTexture(int width, int height, const unsigned char* rgba);
+void DestroyTexture(void* texture);
 
 }  // namespace engine::UIGLBackend

@@ -31,6 +31,7 @@ public:
     virtual void Draw(UIDrawContext& ctx, const Rect& local) = 0;
 
     void reflect(Reflector& r) override;
+    uint8_t layoutHooks() const override { return kNoHooks; }
 
 private:
     Color color_ = Color::White();

@@ -18,6 +18,7 @@ public:
     bool ignoreParentGroups = false;
 
     void reflect(Reflector& r) override;
+    uint8_t layoutHooks() const override { return kNoHooks; }
 
 private:
     float alpha_ = 1;

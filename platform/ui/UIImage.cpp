@@ -21,8 +21,8 @@ void UIImage::Draw(UIDrawContext& ctx, const Rect& r) {
     if (!sprite_.empty()) {
         const UISprite* s = UISystem::Get() ? UISystem::Get()->FindSprite(sprite_) : nullptr;
         if (s) sprite = *s;
-        else if (!warnedSprite_) {
-            warnedSprite_ = true;
+        else if (warnedSprite_ != sprite_) {
+            warnedSprite_ = sprite_;
             Log::Warning("UIImage '" + transform().Path() + "': unknown sprite '" + sprite_ + "', drawn as flat colour");
         }
     }
@@ -93,7 +93,6 @@ void UIImage::reflect(Reflector& r) {
     r.Field("fillClockwise", fillClockwise);
     r.Field("fillAmount", fillAmount_);
     fillAmount_ = std::isfinite(fillAmount_) ? Clamp01(fillAmount_) : 1.0f;
-    warnedSprite_ = false;
 }
 
 }  // namespace engine

@@ -37,7 +37,7 @@ public:
 private:
     std::string sprite_;
     float fillAmount_ = 1;
-    bool warnedSprite_ = false;
+    std::string warnedSprite_;  // the unknown sprite already reported
 };
 
 }  // namespace engine

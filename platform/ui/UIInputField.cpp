@@ -11,6 +11,7 @@
 namespace engine {
 
 namespace {
+constexpr std::string_view kEndMark = "\u200B";
 bool Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 size_t CodePoints(std::string_view s) {
     size_t n = 0;
@@ -93,11 +94,13 @@ void UIInputField::OnUILayout(UISystem& ui) {
     UISelectable::OnUILayout(ui);
     if (focused_ && !IsInteractable()) DeactivateInputField();
     if (UIText* t = textComponent.get()) {
-        std::string shown = text_;
-        // A caret blinking twice a second while editing.
-        if (focused_ && std::fmod(Time::unscaledTime(), 1.0) < 0.5) shown += "|";
         if (t->richText) t->richText = false;  // typed text is shown as typed
-        if (t->text() != shown) t->SetText(std::move(shown));
+        const std::string& cur = t->text();
+        if (cur.size() != text_.size() + kEndMark.size() || cur.compare(0, text_.size(), text_) != 0 ||
+            cur.compare(text_.size(), std::string::npos, kEndMark) != 0)
+            t->SetText(text_ + std::string(kEndMark));
+        // Blinking once a second while editing.
+        t->caret = focused_ && std::fmod(Time::unscaledTime(), 1.0) < 0.5;
     }
     if (UIGraphic* p = placeholder.get()) {
         bool show = text_.empty() && !focused_;

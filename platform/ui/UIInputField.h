@@ -19,7 +19,9 @@ template <> struct EnumNames<UIInputContentType> {
 class UIInputField : public UISelectable {
     ENGINE_COMPONENT(UIInputField)
 public:
-    Ref<UIText> textComponent;    // shows the text
+    // Shows the text followed by an invisible end character (U+200B), so an empty field's
+    // displayed text is one character long; the caret is drawn while editing.
+    Ref<UIText> textComponent;
     Ref<UIGraphic> placeholder;   // shown while the text is empty and the field is not edited
     int characterLimit = 0;       // in characters (code points); 0 for none
     UIInputContentType contentType = UIInputContentType::Standard;

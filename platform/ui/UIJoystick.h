@@ -36,6 +36,7 @@ public:
     void OnPointerUp(const PointerEvent& e) override;
     void OnDisable() override;
     void reflect(Reflector& r) override;
+    uint8_t layoutHooks() const override { return kNoHooks; }
 
 private:
     static constexpr int kNoPointer = -1000;

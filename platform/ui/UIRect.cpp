@@ -60,19 +60,19 @@ void ParentGeometry(const Transform& child, UIAffine& m, Rect& local) {
 }
 
 void UIRect::SetAnchorMin(Vec2 v) {
-    if (Accept(*this, v, "anchorMin") && !(v == anchorMin_)) { anchorMin_ = v; Touch(); }
+    if (!(v == anchorMin_) && Accept(*this, v, "anchorMin")) { anchorMin_ = v; Touch(); }
 }
 void UIRect::SetAnchorMax(Vec2 v) {
-    if (Accept(*this, v, "anchorMax") && !(v == anchorMax_)) { anchorMax_ = v; Touch(); }
+    if (!(v == anchorMax_) && Accept(*this, v, "anchorMax")) { anchorMax_ = v; Touch(); }
 }
 void UIRect::SetPivot(Vec2 v) {
-    if (Accept(*this, v, "pivot") && !(v == pivot_)) { pivot_ = v; Touch(); }
+    if (!(v == pivot_) && Accept(*this, v, "pivot")) { pivot_ = v; Touch(); }
 }
 void UIRect::SetAnchoredPosition(Vec2 v) {
-    if (Accept(*this, v, "anchoredPosition") && !(v == anchoredPosition_)) { anchoredPosition_ = v; Touch(); }
+    if (!(v == anchoredPosition_) && Accept(*this, v, "anchoredPosition")) { anchoredPosition_ = v; Touch(); }
 }
 void UIRect::SetSizeDelta(Vec2 v) {
-    if (Accept(*this, v, "sizeDelta") && !(v == sizeDelta_)) { sizeDelta_ = v; Touch(); }
+    if (!(v == sizeDelta_) && Accept(*this, v, "sizeDelta")) { sizeDelta_ = v; Touch(); }
 }
 
 void UIRect::SetSize(float width, float height) {

@@ -53,6 +53,7 @@ public:
     uint32_t stamp() const { return stamp_; }
 
     void reflect(Reflector& r) override;
+    uint8_t layoutHooks() const override { return kNoHooks; }
 
     // Local-to-canvas map and local rect, computed from the parent chain now.
     void ComputeGeometry(UIAffine& toCanvas, Rect& local) const;

@@ -11,6 +11,7 @@ class UISafeArea : public UIElement {
     ENGINE_COMPONENT(UISafeArea)
 public:
     void OnUILayout(UISystem& ui) override;
+    uint8_t layoutHooks() const override { return kLayoutHook; }
 };
 
 }  // namespace engine

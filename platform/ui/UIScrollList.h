@@ -30,6 +30,7 @@ public:
     void OnScroll(const PointerEvent& e) override;
     void OnUIChildrenLayout(UISystem& ui) override;
     void reflect(Reflector& r) override;
+    uint8_t layoutHooks() const override { return kChildrenLayoutHook; }
 
 private:
     Vec2 Overflow() const;  // how far the content exceeds the viewport, per axis (>= 0)

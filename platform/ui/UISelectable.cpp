@@ -16,7 +16,10 @@ UISelectionState UISelectable::state() const {
 
 UIGraphic* UISelectable::graphic() const {
     if (UIGraphic* g = targetGraphic.get()) return g;
-    return GetComponent<UIGraphic>();
+    if (UIGraphic* g = ownGraphic_.get()) return g;
+    UIGraphic* g = GetComponent<UIGraphic>();
+    ownGraphic_ = Ref<UIGraphic>(g);
+    return g;
 }
 
 void UISelectable::OnUILayout(UISystem&) {

@@ -32,11 +32,13 @@ public:
     void OnUILayout(UISystem& ui) override;
     void OnDisable() override;
     void reflect(Reflector& r) override;
+    uint8_t layoutHooks() const override { return kLayoutHook; }
 
 protected:
     UIGraphic* graphic() const;
 
 private:
+    mutable Ref<UIGraphic> ownGraphic_;  // the graphic on this object, looked up once
     bool interactable_ = true;
     bool hovered_ = false;
     int pressCount_ = 0;

@@ -8,7 +8,10 @@
 #include <cassert>
 #include <unordered_map>
 
+#include "platform/core/App.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
@@ -44,6 +47,8 @@ struct Node {
     bool canvasRoot = false;  // the tree's canvas or a nested one: the screen in canvas units
     int parent = -1;
     uint32_t elemBegin = 0, elemEnd = 0;    // into Tree::elements
+    uint32_t layoutBegin = 0, layoutEnd = 0;  // into Tree::layoutHooks
+    uint32_t childHookBegin = 0, childHookEnd = 0;  // into Tree::childHooks
     uint32_t childBegin = 0, childCount = 0;  // into Tree::children (snapshot of the hierarchy)
     uint64_t tfVersion = 0;
     uint32_t rectStamp = 0;
@@ -60,6 +65,7 @@ struct Tree {
     Ref<Canvas> canvas;
     std::vector<Node> nodes;
     std::vector<UIElement*> elements;
+    std::vector<UIElement*> layoutHooks, childHooks;  // the elements that use each hook
     std::vector<Transform*> children;
     int64_t order = 0;
     Vec2 size{};
@@ -119,12 +125,24 @@ struct UISystem::Impl {
     Vec2 screen;
     bool hasSafe = false;
     Rect safe;
+    bool hasInsets = false, warnedInsets = false;
+    Vec4 insets;  // simulated safe-area insets from the settings
     InputSource source;
     UIInputFrame input;
     std::unordered_map<std::string, UISprite> sprites;
+    struct SpriteImage {
+        int width = 0, height = 0;
+        std::vector<unsigned char> rgba;
+        void* texture = nullptr;
+    };
+    std::unordered_map<std::string, SpriteImage> images;
+    std::vector<void*> retired;
+    bool pendingImages = false;
+    void UploadImages();
     std::vector<Ref<Canvas>> canvases;
     std::vector<std::unique_ptr<Tree>> trees;
     bool treeDirty = true;
+    uint32_t generation = 1;
     std::vector<PointerState> pointers;
     Ref<Component> focused, popup;
     bool frameOpen = false;
@@ -142,6 +160,8 @@ struct UISystem::Impl {
     bool delivered = false;  // an event reached a handler this frame
 
     void BeginImGuiFrame();
+    void ReadSafeAreaSetting();
+    void PublishSafeArea();
     void Rebuild();
     void BuildTree(Tree& t, Transform& tf, int parent);
     bool SnapshotsMatch(const Tree& t) const;
@@ -195,7 +215,7 @@ UISystem::UISystem(UISystemConfig cfg) : impl_(std::make_unique<Impl>()) {
 
 UISystem::~UISystem() {
     if (impl_->RenderAlive()) {
-        impl_->render->RemoveOverlay(impl_->overlayId);
+        if (impl_->overlayId) impl_->render->RemoveOverlay(impl_->overlayId);
         ShutdownGL();
     }
     impl_->gl = false;
@@ -217,26 +237,103 @@ void UISystem::SetScreenSize(Vec2 px) {
     impl_->screen = px;
 }
 Rect UISystem::safeArea() const {
-    if (!impl_->hasSafe) return {0, 0, impl_->screen.x, impl_->screen.y};
-    return Intersect(impl_->safe, {0, 0, impl_->screen.x, impl_->screen.y});
+    const Impl& I = *impl_;
+    Rect screen{0, 0, I.screen.x, I.screen.y};
+    if (I.hasSafe) return Intersect(I.safe, screen);
+    if (I.hasInsets) {
+        const Vec4& in = I.insets;  // left, bottom, right, top
+        return Intersect({in.x, in.y, I.screen.x - in.x - in.z, I.screen.y - in.y - in.w}, screen);
+    }
+    // The device's area only means something for the screen App describes.
+    if (static_cast<float>(App::screenWidth()) != I.screen.x || static_cast<float>(App::screenHeight()) != I.screen.y)
+        return screen;
+    return Intersect(App::safeArea(), screen);
 }
 void UISystem::SetSafeArea(Rect px) {
+    if (!std::isfinite(px.x) || !std::isfinite(px.y) || !std::isfinite(px.width) || !std::isfinite(px.height)) {
+        Log::Warning("UISystem: ignored a non-finite safe area");
+        return;
+    }
     impl_->safe = px;
     impl_->hasSafe = true;
+    impl_->PublishSafeArea();
 }
-void UISystem::ClearSafeArea() { impl_->hasSafe = false; }
+void UISystem::ClearSafeArea() {
+    if (!impl_->hasSafe) return;
+    impl_->hasSafe = false;
+    impl_->PublishSafeArea();
+}
+
+void UISystem::Impl::PublishSafeArea() {
+    // Once nothing simulates a notch any more, the device's area is the whole screen again.
+    if (hasSafe || hasInsets) App::SetSafeArea(self->safeArea());
+    else App::SetSafeArea({0, 0, screen.x, screen.y});
+}
+
+void UISystem::Impl::ReadSafeAreaSetting() {
+    // {"ui": {"safeAreaInsets": {"left": 0, "right": 0, "top": 90, "bottom": 60}}}: screen pixels
+    // taken off each edge, so a desktop build can stand in for a phone with a notch.
+    Json j = Settings::GetJson("ui.safeAreaInsets");
+    bool had = hasInsets;
+    hasInsets = false;
+    if (j.is_object()) {
+        auto edge = [&](const char* k) {
+            auto it = j.find(k);
+            if (it == j.end()) return 0.0f;
+            if (!it->is_number()) {
+                if (!warnedInsets) Log::Warning(std::string("Setting ui.safeAreaInsets.") + k + " is not a number");
+                warnedInsets = true;
+                return 0.0f;
+            }
+            float v = it->get<float>();
+            return std::isfinite(v) && v > 0 ? v : 0.0f;
+        };
+        insets = {edge("left"), edge("bottom"), edge("right"), edge("top")};
+        hasInsets = true;
+    } else if (!j.is_null() && !warnedInsets) {
+        Log::Warning("Setting ui.safeAreaInsets must be an object of edge insets in pixels");
+        warnedInsets = true;
+    }
+    if (hasInsets || had) PublishSafeArea();
+}
 Vec2 UISystem::CurrentScreenSize() { return g_live ? g_live->impl_->screen : UISystemConfig{}.screenSize; }
 
 void UISystem::SetInputSource(InputSource s) { impl_->source = std::move(s); }
 float UISystem::dragThreshold() const { return impl_->cfg.dragThreshold; }
 
 void UISystem::RegisterSprite(const std::string& name, UISprite sprite) { impl_->sprites[name] = sprite; }
+bool UISystem::RegisterSpriteImage(const std::string& name, int w, int h, std::vector<unsigned char> rgba) {
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192 || rgba.size() != static_cast<size_t>(w) * static_cast<size_t>(h) * 4) {
+        Log::Warning("UISystem: sprite image '" + name + "' has a bad size; ignored");
+        return false;
+    }
+    Impl::SpriteImage& img = impl_->images[name];
+    if (img.texture) impl_->retired.push_back(img.texture);  // deleted with the context current
+    img = {w, h, std::move(rgba), nullptr};
+    impl_->sprites[name] = UISprite{};
+    impl_->pendingImages = true;
+    return true;
+}
+
+void UISystem::Impl::UploadImages() {
+    for (void* t : retired) UIGLBackend::DestroyTexture(t);
+    retired.clear();
+    if (!pendingImages) return;
+    pendingImages = false;
+    for (auto& [name, img] : images)
+        if (!img.texture) {
+            img.texture = UIGLBackend::CreateTexture(img.width, img.height, img.rgba.data());
+            sprites[name].texture = img.texture;
+        }
+}
+
 const UISprite* UISystem::FindSprite(const std::string& name) const {
     auto it = impl_->sprites.find(name);
     return it == impl_->sprites.end() ? nullptr : &it->second;
 }
 
 void UISystem::MarkTreeDirty() { impl_->treeDirty = true; }
+uint32_t UISystem::treeGeneration() const { return impl_->generation; }
 void UISystem::RegisterCanvas(Canvas* c) {
     for (auto& r : impl_->canvases)
         if (r.get() == c) return;
@@ -274,11 +371,12 @@ bool UISystem::BeginDebugGuiCall() {
 
 bool UISystem::inspectorOpen() const { return impl_->inspector; }
 void UISystem::SetInspectorOpen(bool open) { impl_->inspector = open; }
+void UISystem::Inspect(GameObject* go) { impl_->inspectorView.Select(go); }
+GameObject* UISystem::inspected() const { return impl_->inspectorView.selected(); }
 
 void UISystem::OnSceneUnloading(Scene&) {
     impl_->treeDirty = true;
-    for (auto& p : impl_->pointers) p = PointerState{p.id};
-    impl_->pointers.clear();
+    impl_->pointers.clear();  // presses on the old scene's widgets end without events
 }
 
 // ---------------------------------------------------------------- engine input and renderer
@@ -308,12 +406,14 @@ void UISystem::Impl::HookEngine() {
     if (!render)
         if (RenderSystem* r = e->GetSystem<RenderSystem>(); r && !r->headless()) {
             render = r;
-            // The context is current inside the overlay: start the GL backend there.
-            overlayId = r->AddOverlay([this] {
+            // An owner that called InitGL draws through RenderGL itself; a second overlay would
+            // draw every list twice.
+            if (!gl) overlayId = r->AddOverlay([this] {
                 if (!gl) {
                     gl = UIGLBackend::Init();
                     return;  // this frame's lists were built without the font texture
                 }
+                UploadImages();
                 UIGLBackend::Render(&drawData);
             });
         }
@@ -383,6 +483,7 @@ void UISystem::OnInputPoll() {
     ImGui::SetCurrentContext(impl_->imgui);
     if (impl_->frameOpen) ImGui::EndFrame();  // a frame without a UI phase
     impl_->HookEngine();
+    impl_->ReadSafeAreaSetting();
     impl_->input = UIInputFrame{};
     if (impl_->source) impl_->source(impl_->input);
     else impl_->ReadEngineInput(impl_->input);
@@ -433,6 +534,16 @@ void UISystem::Impl::BuildTree(Tree& t, Transform& tf, int parent) {
             if (!n.scroll) n.scroll = dynamic_cast<UIScrollList*>(e);
         }
         n.elemEnd = static_cast<uint32_t>(t.elements.size());
+        n.layoutBegin = static_cast<uint32_t>(t.layoutHooks.size());
+        n.childHookBegin = static_cast<uint32_t>(t.childHooks.size());
+        for (uint32_t k = n.elemBegin; k < n.elemEnd; ++k) {
+            UIElement* e = t.elements[k];
+            uint8_t hooks = e->layoutHooks();
+            if (hooks & UIElement::kLayoutHook) t.layoutHooks.push_back(e);
+            if (hooks & UIElement::kChildrenLayoutHook) t.childHooks.push_back(e);
+        }
+        n.layoutEnd = static_cast<uint32_t>(t.layoutHooks.size());
+        n.childHookEnd = static_cast<uint32_t>(t.childHooks.size());
         n.childBegin = static_cast<uint32_t>(t.children.size());
         n.childCount = static_cast<uint32_t>(tf.children().size());
         t.children.insert(t.children.end(), tf.children().begin(), tf.children().end());
@@ -451,6 +562,7 @@ bool UISystem::Impl::SnapshotsMatch(const Tree& t) const {
 
 void UISystem::Impl::Rebuild() {
     treeDirty = false;
+    ++generation;
     canvases.erase(std::remove_if(canvases.begin(), canvases.end(), [](const Ref<Canvas>& r) { return !r; }),
                    canvases.end());
     // Hierarchy order of every canvas object across the loaded scenes.
@@ -485,6 +597,8 @@ void UISystem::Impl::Rebuild() {
         }
         t->nodes.clear();
         t->elements.clear();
+        t->layoutHooks.clear();
+        t->childHooks.clear();
         t->children.clear();
         t->scale = 0;  // forces a full placement
         auto it = order.find(&c->gameObject());
@@ -524,7 +638,7 @@ void UISystem::Impl::LayoutTree(UISystem& self, Tree& t) {
     for (size_t i = 0; i < t.nodes.size(); ++i) {
         Node& n = t.nodes[i];
         const Node* p = n.parent >= 0 ? &t.nodes[static_cast<size_t>(n.parent)] : nullptr;
-        for (uint32_t k = n.elemBegin; k < n.elemEnd; ++k) t.elements[k]->OnUILayout(self);
+        for (uint32_t k = n.layoutBegin; k < n.layoutEnd; ++k) t.layoutHooks[k]->OnUILayout(self);
 
         auto place = [&] {
             if (n.canvasRoot) {
@@ -571,7 +685,7 @@ void UISystem::Impl::LayoutTree(UISystem& self, Tree& t) {
             e->groupInteractable_ = n.interactable;
             e->groupBlocksRaycasts_ = n.blocks;
         }
-        for (uint32_t k = n.elemBegin; k < n.elemEnd; ++k) t.elements[k]->OnUIChildrenLayout(self);
+        for (uint32_t k = n.childHookBegin; k < n.childHookEnd; ++k) t.childHooks[k]->OnUIChildrenLayout(self);
         if (n.rect && n.rect->stamp() != n.rectStamp) place();  // a layout resized its own rect
         if (treeDirty) return;  // a hook changed the tree: rebuilt next pass
     }
@@ -679,7 +793,9 @@ void UISystem::Impl::DispatchPointer(PointerState& st, const UIPointerSample& s,
     Component* hover = (present && (down || st.id == PointerEvent::kMouseId) && hit.go)
                            ? FindHandler(hit.go, kPointerEnter | kPointerExit)
                            : nullptr;
-    if (hover != st.hover.get()) {
+    // A lifting finger leaves after its up and click (below).
+    bool liftingTouch = releasedNow && st.id != PointerEvent::kMouseId;
+    if (!liftingTouch && hover != st.hover.get()) {
         if (Component* old = st.hover.get()) Deliver(old, kPointerExit, e);
         st.hover = Ref<Component>(hover);
         if (hover) Deliver(hover, kPointerEnter, e);
@@ -707,8 +823,12 @@ void UISystem::Impl::DispatchPointer(PointerState& st, const UIPointerSample& s,
             st.dragging = true;
             e.dragging = true;
             Deliver(st.drag.get(), kBeginDrag, e);
-            if (st.press.get() != st.drag.get()) {  // the drag takes the press from a button beneath
-                if (Component* p = st.press.get(); p && (AsHandler(p)->pointerEvents() & kPointerUp)) Deliver(p, kPointerUp, e);
+            // A drag handler above the pressed widget (a scrolling list) takes the press from
+            // it; one on the widget's own object (a draggable button) leaves the click to it.
+            Component* p = st.press.get();
+            Component* d = st.drag.get();
+            if (p && (!d || (p != d && &p->gameObject() != &d->gameObject()))) {
+                if (AsHandler(p)->pointerEvents() & kPointerUp) Deliver(p, kPointerUp, e);
                 st.press.reset();
                 st.eligibleForClick = false;
             }
@@ -894,12 +1014,22 @@ bool UISystem::InitGL() {
 void UISystem::RenderGL() {
     if (!impl_->gl || !impl_->drawData.Valid) return;
     ImGui::SetCurrentContext(impl_->imgui);
+    impl_->UploadImages();
     UIGLBackend::Render(&impl_->drawData);
 }
 
 void UISystem::ShutdownGL() {
     if (!impl_->gl) return;
     ImGui::SetCurrentContext(impl_->imgui);
+    Impl& I = *impl_;
+    for (void* t : I.retired) UIGLBackend::DestroyTexture(t);
+    I.retired.clear();
+    for (auto& [name, img] : I.images) {
+        UIGLBackend::DestroyTexture(img.texture);
+        img.texture = nullptr;
+        I.sprites[name].texture = nullptr;
+        I.pendingImages = true;  // uploaded again if GL starts again
+    }
     UIGLBackend::Shutdown();
     impl_->gl = false;
 }

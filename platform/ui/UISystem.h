@@ -67,7 +67,9 @@ public:
 
     Vec2 screenSize() const;
     void SetScreenSize(Vec2 pixels);
-    // Screen pixels, origin bottom-left. The whole screen unless set (simulated notches).
+    // Screen pixels, origin bottom-left, within the screen. In order: what SetSafeArea set, the
+    // setting "ui.safeAreaInsets" ({left, right, top, bottom} pixels, simulated notches on
+    // desktop), else App::safeArea() (the device's). A simulated area is also published to App.
     Rect safeArea() const;
     void SetSafeArea(Rect pixels);
     void ClearSafeArea();
@@ -82,6 +84,9 @@ public:
     float dragThreshold() const;
 
     void RegisterSprite(const std::string& name, UISprite sprite);
+    // A sprite from an RGBA image (rows top to bottom, 4 bytes a texel), uploaded once GL is up;
+    // until then, and headless, images using it draw their flat colour.
+    bool RegisterSpriteImage(const std::string& name, int width, int height, std::vector<unsigned char> rgba);
     const UISprite* FindSprite(const std::string& name) const;
 
     // The two halves of OnUI (benchmarks time them apart).
@@ -100,6 +105,10 @@ public:
 
     // Widgets call these.
     void MarkTreeDirty();
+    // Changes each time the tree is rebuilt: after any UI component is enabled, disabled,
+    // added or destroyed, or the hierarchy under a canvas changes. Caches of components on
+    // other objects stay valid while it holds.
+    uint32_t treeGeneration() const;
     void RegisterCanvas(Canvas* c);
     void UnregisterCanvas(Canvas* c);
     void Focus(UIInputField* field);
@@ -114,6 +123,9 @@ public:
     // Debug inspector (F1): the scene tree and the selected object's fields, editable.
     bool inspectorOpen() const;
     void SetInspectorOpen(bool open);
+    // The object whose fields the inspector shows (null: none, or destroyed).
+    void Inspect(GameObject* go);
+    GameObject* inspected() const;
 
     // OpenGL: call with the window's context current. Init once, then RenderGL inside the
     // renderer's overlay each frame; Shutdown before the context goes.

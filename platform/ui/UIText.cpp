@@ -24,6 +24,7 @@ struct UIText::Layout {
     struct Line {
         std::vector<Segment> segs;
         float width = 0;   // to the end of the last word (trailing blanks excluded)
+        float advance = 0; // to the end of the last character, blanks included
         float height = 0;  // tallest run times the line spacing
         float ascent = 0;
         float maxSize = 0;
@@ -71,6 +72,7 @@ void UIText::Layout::Build(float w) {
         l.width = x + contentW;
         l.maxSize = std::max(l.maxSize, runs[static_cast<size_t>(run)].size);
         x += fullW;
+        l.advance = x;
     };
     for (size_t ri = 0; ri < runs.size(); ++ri) {
         const RichTextRun& r = runs[ri];
@@ -152,7 +154,8 @@ const UIText::Layout& UIText::EnsureLayout(float width) {
     return *l;
 }
 
-static void DrawLayout(UIDrawContext& ctx, const UIText::Layout& L, const Rect& r, Color color, TextAnchor align) {
+static void DrawLayout(UIDrawContext& ctx, const UIText::Layout& L, const Rect& r, Color color, TextAnchor align,
+                       bool caret = false) {
     int a = static_cast<int>(align);
     int col = a % 3, row = a / 3;
     float top = r.y + r.height;  // y up: the rect's top edge
@@ -170,14 +173,18 @@ static void DrawLayout(UIDrawContext& ctx, const UIText::Layout& L, const Rect& 
             std::string_view text(run.text.data() + s.begin, s.end - s.begin);
             ctx.Text(f, run.size, {left + s.x, top - (line.ascent - asc)}, c, text);
         }
+        if (caret && &line == &L.lines.back()) {
+            float x = left + line.advance + line.maxSize * 0.05f;
+            ctx.Line({x, top - line.maxSize * 0.1f}, {x, top - line.maxSize * 0.95f}, color, line.maxSize * 0.06f);
+        }
         top -= line.height;
     }
 }
 
 void UIText::Draw(UIDrawContext& ctx, const Rect& r) {
     Color c = drawColor();
-    if (c.a <= 0 || text_.empty()) return;
-    DrawLayout(ctx, EnsureLayout(r.width), r, c, alignment);
+    if (c.a <= 0 || (text_.empty() && !caret)) return;
+    DrawLayout(ctx, EnsureLayout(r.width), r, c, alignment, caret);
 }
 
 void UIText::DrawString(UIDrawContext& ctx, const Rect& r, std::string_view text, float size, Color color,

@@ -32,6 +32,8 @@ public:
     bool wrap = true;       // break lines at the rect's width
     bool richText = true;   // parse the markup
     float lineSpacing = 1;  // multiple of each line's tallest run
+    // A text cursor after the last character (input fields set it while editing); not saved.
+    bool caret = false;
 
     // Size of the laid-out text in canvas units (for the rect's current width).
     Vec2 preferredSize();

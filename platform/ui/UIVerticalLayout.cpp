@@ -5,6 +5,7 @@
 
 #include "platform/core/Reflect.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 
 namespace engine {
 
@@ -13,27 +14,29 @@ namespace {
 float Height(const UIRect& r) { return r.anchorMin().y == r.anchorMax().y ? r.sizeDelta().y : r.rect().height; }
 float Width(const UIRect& r) { return r.anchorMin().x == r.anchorMax().x ? r.sizeDelta().x : r.rect().width; }
 
-template <class F> void ForEachChildRect(const Transform& t, F&& f) {
-    for (Transform* c : t.children()) {
-        GameObject& g = c->gameObject();
-        if (!g.activeInHierarchy()) continue;
-        if (UIRect* r = g.GetComponent<UIRect>()) f(*r);
-    }
-}
 }  // namespace
 
-float UIVerticalLayout::Measure() const {
+void UIVerticalLayout::CollectChildren(UISystem& ui) {
+    // Looking components up every frame for every entry costs more than the layout itself.
+    if (childrenGeneration_ == ui.treeGeneration() && childrenGeneration_ != 0) return;
+    childrenGeneration_ = ui.treeGeneration();
+    children_.clear();
+    for (Transform* c : transform().children()) {
+        GameObject& g = c->gameObject();
+        if (!g.activeInHierarchy()) continue;
+        if (UIRect* r = g.GetComponent<UIRect>()) children_.push_back(r);
+    }
+}
+
+float UIVerticalLayout::Measure() {
     float h = paddingTop + paddingBottom;
-    int n = 0;
-    ForEachChildRect(transform(), [&](UIRect& r) {
-        h += Height(r);
-        ++n;
-    });
-    if (n > 1) h += spacing * static_cast<float>(n - 1);
+    for (UIRect* r : children_) h += Height(*r);
+    if (children_.size() > 1) h += spacing * static_cast<float>(children_.size() - 1);
     return h;
 }
 
-void UIVerticalLayout::OnUILayout(UISystem&) {
+void UIVerticalLayout::OnUILayout(UISystem& ui) {
+    CollectChildren(ui);
     contentHeight_ = Measure();
     if (!fitHeight) return;
     UIRect* own = GetComponent<UIRect>();
@@ -41,7 +44,8 @@ void UIVerticalLayout::OnUILayout(UISystem&) {
         own->SetSizeWithCurrentAnchors(UIRect::Axis::Vertical, contentHeight_);
 }
 
-void UIVerticalLayout::OnUIChildrenLayout(UISystem&) {
+void UIVerticalLayout::OnUIChildrenLayout(UISystem& ui) {
+    CollectChildren(ui);
     UIRect* own = GetComponent<UIRect>();
     if (!own) return;
     Rect r = own->rect();
@@ -53,7 +57,8 @@ void UIVerticalLayout::OnUIChildrenLayout(UISystem&) {
     float y = paddingTop;  // down from the container's top edge
     if (row == 1) y += (innerH - stacked) * 0.5f;
     else if (row == 2) y += innerH - stacked;
-    ForEachChildRect(transform(), [&](UIRect& c) {
+    for (UIRect* cp : children_) {
+        UIRect& c = *cp;
         float h = Height(c);
         float w = controlChildWidth ? innerW : Width(c);
         float x = paddingLeft;
@@ -64,7 +69,7 @@ void UIVerticalLayout::OnUIChildrenLayout(UISystem&) {
         c.SetSizeDelta({w, h});
         c.SetAnchoredPosition({x + piv.x * w, -y - (1 - piv.y) * h});
         y += h + spacing;
-    });
+    }
 }
 
 void UIVerticalLayout::reflect(Reflector& r) {

@@ -2,9 +2,14 @@
 #pragma once
 
 #include "platform/ui/UIElement.h"
+#include <cstdint>
+#include <vector>
+
 #include "platform/ui/UIText.h"
 
 namespace engine {
+
+class UIRect;
 
 // Drives each child's anchors (top-left), position and, with controlChildWidth, width. Children
 // keep their own heights. With fitHeight the container's own height follows its content.
@@ -25,8 +30,12 @@ public:
     void reflect(Reflector& r) override;
 
 private:
-    float Measure() const;
+    float Measure();
+    void CollectChildren(UISystem& ui);
     float contentHeight_ = 0;
+    // The active children's rects in order, valid for one UI tree generation.
+    std::vector<UIRect*> children_;
+    uint32_t childrenGeneration_ = 0;
 };
 
 }  // namespace engine

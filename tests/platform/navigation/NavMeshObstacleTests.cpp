@@ -1,6 +1,7 @@
 // NavMeshObstacleTests.cpp -- carving a doorway shut and open, moving and turned obstacles, scene files.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "platform/core/ComponentRegistry.h"
@@ -34,7 +35,7 @@ protected:
     }
 };
 
-TEST_F(Doorway, carving_blocks_the_doorway_and_uncarving_opens_it_for_a_waiting_agent) {
+TEST_F(Doorway, carving_blocks_the_doorway_and_uncarving_opens_it) {
     NavMeshObstacle* door = DoorObstacle();
     EXPECT_FALSE(door->isCarved()) << "not carving by default";
     ASSERT_EQ(PathStatus(), NavPathStatus::Complete);
@@ -49,12 +50,33 @@ TEST_F(Doorway, carving_blocks_the_doorway_and_uncarving_opens_it_for_a_waiting_
     StepFor(6.0f);
     EXPECT_EQ(agent->pathStatus(), NavPathStatus::Partial);
     EXPECT_LT(agent->transform().position().z, -0.2f) << "the agent waits on its side";
+    EXPECT_EQ(agent->remainingDistance(), 0.0f) << "at the end of its partial path";
 
     door->SetCarving(false);
     EXPECT_FALSE(door->isCarved());
     EXPECT_EQ(PathStatus(), NavPathStatus::Complete);
-    // The agent's corridor still ends at the doorway; a fresh request sees the open way.
+    // The waiting agent replans by itself once the mesh changed near its corridor's end.
+    EXPECT_TRUE(StepUntil([&] { return agent->pathStatus() == NavPathStatus::Complete; }, 3.0f));
+}
+
+// The game's door: shut, its obstacle does not carve, so paths lead through the doorway and an
+// agent walks up to the leaf and stands against it; swung open, it carves the leaf's new place.
+TEST_F(Doorway, a_shut_door_stops_an_agent_at_its_leaf_and_an_open_one_lets_it_through) {
+    NavMeshObstacle* door = DoorObstacle();
+    NavMeshAgent* agent = Spawn({0, 0, -5});
+    const Vec3 goal{0, 0, 5};
     ASSERT_TRUE(agent->SetDestination(goal));
+    StepFor(5.0f);
+    EXPECT_EQ(agent->pathStatus(), NavPathStatus::Complete);
+    const Vec3 held = agent->transform().position();
+    EXPECT_LT(held.z, -0.2f - agent->radius + 0.05f) << "not into the leaf";
+    EXPECT_GT(held.z, -1.0f) << "right up to it";
+    EXPECT_LT(agent->velocity().Length(), 0.3f);
+    EXPECT_GT(agent->remainingDistance(), 0.5f);
+
+    door->transform().SetPosition({-1.8f, 1.25f, -0.9f});  // swung back against the wall
+    door->transform().SetEulerAngles({0, 90, 0});
+    door->SetCarving(true);
     EXPECT_TRUE(StepUntil([&] { return FlatDistance(agent->transform().position(), goal) < 0.3f; }, 8.0f));
 }
 
@@ -141,6 +163,27 @@ TEST_F(Doorway, a_turned_obstacle_carves_its_turned_footprint) {
     EXPECT_EQ(PathStatus(), NavPathStatus::Complete);
 }
 
+TEST_F(Doorway, an_empty_or_non_finite_box_warns_once_and_carves_nothing) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (Vec3 size : {Vec3{0, 0, 0}, Vec3{1.6f, 0, 0.4f}, Vec3{nan, 2.5f, 0.4f}}) {
+        NavMeshObstacle* door = DoorObstacle();
+        door->size = size;
+        const size_t before = Warnings();
+        door->SetCarving(true);
+        StepFor(0.2f);
+        EXPECT_EQ(Warnings(), before + 1);
+        EXPECT_FALSE(door->isCarved());
+        EXPECT_EQ(PathStatus(), NavPathStatus::Complete);
+        // Given a real box it carves.
+        door->size = {1.6f, 2.5f, 0.4f};
+        engine_->Step(kDt);
+        EXPECT_TRUE(door->isCarved());
+        EXPECT_EQ(PathStatus(), NavPathStatus::Partial);
+        Destroy(&door->gameObject());
+        engine_->Step(kDt);
+    }
+}
+
 TEST_F(NavWorld, a_scene_file_brings_agents_and_carving_obstacles_to_its_mesh) {
     registerNavigationComponents(ComponentRegistry::Get());
     const TriangleSoup rooms = TwoRoomsWithDoorway();
@@ -170,9 +213,10 @@ TEST_F(NavWorld, a_scene_file_brings_agents_and_carving_obstacles_to_its_mesh) {
     ASSERT_TRUE(agent->SetDestination(goal));
     StepFor(5.0f);
     EXPECT_LT(agent->transform().position().z, -0.2f);
-    door->SetCarving(false);
-    ASSERT_TRUE(agent->SetDestination(goal));
-    StepFor(8.0f);
+    // Swung open: carving still on, the cut follows the leaf once it stands still.
+    door->transform().SetPosition({-1.8f, 1.25f, -0.9f});
+    door->transform().SetEulerAngles({0, 90, 0});
+    StepFor(10.0f);
     EXPECT_NEAR(FlatDistance(agent->transform().position(), goal), 0.5f, 0.3f);
     EXPECT_LE(agent->velocity().Length(), 2.05f);
 }

@@ -26,6 +26,13 @@ struct TriangleSoup {
         for (const auto& f : faces)
             for (int k : f) tris.push_back(base + k);
     }
+    // A box turned `yawDegrees` about +Y around its centre.
+    void AddTurnedBox(Vec3 center, Vec3 size, float yawDegrees) {
+        const int base = static_cast<int>(verts.size());
+        AddBox({0, 0, 0}, size);
+        const engine::Quat q = engine::Quat::AngleAxis(yawDegrees, Vec3::Up());
+        for (size_t i = static_cast<size_t>(base); i < verts.size(); ++i) verts[i] = center + q * verts[i];
+    }
     // A box given by its min and max corners.
     void AddSpan(Vec3 lo, Vec3 hi) { AddBox((lo + hi) * 0.5f, hi - lo); }
 };

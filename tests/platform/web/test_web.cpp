@@ -64,6 +64,9 @@ public:
         port_ = server_.bind_to_any_port("127.0.0.1");
         // The socket already listens after the bind: early connections wait in its backlog.
         thread_ = std::thread([this] { server_.listen_after_bind(); });
+        // stop() is a no-op until the listen loop runs: a quick test would otherwise leave the
+        // thread blocked in accept() and the destructor's join would never return.
+        for (int i = 0; i < 5000 && !server_.is_running(); ++i) std::this_thread::sleep_for(1ms);
     }
     ~LoopbackServer() {
         stopping_ = true;

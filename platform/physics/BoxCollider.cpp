@@ -1,0 +1,13 @@
+// BoxCollider.cpp -- the box collider's scene fields.
+#include "platform/physics/BoxCollider.h"
+
+#include "platform/core/Reflect.h"
+
+namespace engine {
+
+void BoxCollider::reflect(Reflector& r) {
+    Collider::reflect(r);
+    r.Field("size", size);
+}
+
+}  // namespace engine

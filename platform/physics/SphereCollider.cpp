@@ -1,0 +1,13 @@
+// SphereCollider.cpp -- the sphere collider's scene fields.
+#include "platform/physics/SphereCollider.h"
+
+#include "platform/core/Reflect.h"
+
+namespace engine {
+
+void SphereCollider::reflect(Reflector& r) {
+    Collider::reflect(r);
+    r.Field("radius", radius);
+}
+
+}  // namespace engine

@@ -1,0 +1,236 @@
+// PhysicsBodyTests.cpp -- rigid bodies added and removed at run time, forces, scene files and bad input.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/DebugDraw.h"
+#include "platform/physics/PhysicsComponents.h"
+#include "tests/platform/physics/PhysicsTestWorld.h"
+
+namespace phystest {
+namespace {
+
+using BodyTest = PhysicsWorld;
+
+TEST_F(BodyTest, a_collider_gains_a_body_falls_loses_it_and_stays) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    BoxCollider* lid = Box("Lid", {0, 3, 0}, {1, 0.2f, 1});
+    Frames(10);
+    EXPECT_FLOAT_EQ(lid->transform().position().y, 3.0f);
+    EXPECT_EQ(physics_->bodyCount(), 0);
+
+    Rigidbody* rb = lid->gameObject().AddComponent<Rigidbody>();
+    EXPECT_EQ(physics_->bodyCount(), 1);
+    EXPECT_EQ(lid->attachedRigidbody(), rb);
+    Frames(20);
+    const float falling = lid->transform().position().y;
+    EXPECT_LT(falling, 2.5f);
+    EXPECT_LT(rb->velocity().y, -1.0f);
+
+    // Picked up: the body goes, the collider stays where it is, static again.
+    Destroy(rb);
+    Frames(1);
+    EXPECT_EQ(physics_->bodyCount(), 0);
+    const float held = lid->transform().position().y;
+    Frames(20);
+    EXPECT_FLOAT_EQ(lid->transform().position().y, held);
+    EXPECT_TRUE(lid->inWorld());
+    EXPECT_EQ(HitName({0, 10, 0}, {0, -1, 0}), "Lid");
+
+    // Dropped again: falls to the floor.
+    lid->gameObject().AddComponent<Rigidbody>();
+    Frames(150);
+    EXPECT_NEAR(lid->transform().position().y, 0.1f, 0.05f);
+}
+
+TEST_F(BodyTest, kinematic_bodies_follow_their_transform_and_keep_velocity_across_the_switch) {
+    GameObject* go = Object("Item", {0, 5, 0});
+    go->AddComponent<SphereCollider>();
+    Rigidbody* rb = Body(go, true);
+    Frames(10);
+    EXPECT_FLOAT_EQ(go->transform().position().y, 5.0f);
+    EXPECT_EQ(rb->velocity(), Vec3{});
+    go->transform().SetPosition({2, 5, 0});
+    Frames(1);
+    EXPECT_EQ(HitName({2, 10, 0}, {0, -1, 0}), "Item");
+
+    rb->SetKinematic(false);
+    rb->SetUseGravity(false);
+    rb->SetVelocity({1, 0, 0});
+    Frames(50);
+    EXPECT_NEAR(go->transform().position().x, 3.0f, 0.05f);
+    EXPECT_NEAR(go->transform().position().y, 5.0f, 1e-3f);
+    // A rebuild (here: a second collider) keeps the body's motion.
+    go->AddComponent<BoxCollider>()->center = {0, 0.5f, 0};
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-3f);
+    rb->SetUseGravity(true);
+    Frames(10);
+    EXPECT_LT(rb->velocity().y, -1.0f);
+}
+
+TEST_F(BodyTest, an_impulse_off_centre_pushes_and_spins) {
+    GameObject* go = Object("Screw", {0, 0, 0});
+    go->AddComponent<BoxCollider>()->size = {0.2f, 1, 0.2f};
+    Rigidbody* rb = Body(go, false, false);
+    rb->SetMass(2);
+    Frames(1);
+    rb->AddImpulseAtPosition({2, 0, 0}, {0, 0.5f, 0});
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-3f);  // 2 N s on 2 kg
+    EXPECT_GT(rb->angularVelocity().Length(), 0.5f);
+    rb->AddForce({0, 4, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(rb->velocity().y, 4.0f, 1e-3f);
+    rb->SetVelocity({});
+    rb->SetAngularVelocity({});
+    rb->AddForce({0, 100, 0});  // 100 N on 2 kg for one step of 0.02 s
+    Frames(1);
+    EXPECT_NEAR(rb->velocity().y, 1.0f, 1e-2f);
+}
+
+TEST_F(BodyTest, a_scene_file_builds_colliders_and_bodies_by_field_name) {
+    ComponentRegistry registry;
+    registerPhysicsComponents(registry);
+    for (const char* n : {"BoxCollider", "SphereCollider", "CapsuleCollider", "MeshCollider", "Rigidbody",
+                          "CharacterController"})
+        EXPECT_TRUE(registry.Has(n)) << n;
+    registerPhysicsComponents(ComponentRegistry::Get());
+
+    const std::string path = ::testing::TempDir() + "physics_scene.json";
+    std::ofstream(path) << R"({
+      "settings": {"physics": {"gravity": [0, -5, 0]}},
+      "objects": [
+        {"name": "Floor", "position": [0, -0.5, 0],
+         "components": [{"type": "BoxCollider", "size": [10, 1, 10]}]},
+        {"name": "Gate", "layer": 2, "position": [0, 1, 0],
+         "components": [{"type": "BoxCollider", "isTrigger": true, "size": [4, 2, 4], "center": [0, 0.5, 0]}]},
+        {"name": "Crate", "position": [3, 2, 0],
+         "components": [{"type": "SphereCollider", "radius": 0.25},
+                        {"type": "Rigidbody", "mass": 8, "isKinematic": false, "useGravity": true}]}
+      ]})";
+    std::vector<SceneError> errors;
+    ASSERT_TRUE(engine_->scenes().LoadSceneFile(path, 0, &errors)) << (errors.empty() ? "" : errors[0].ToString());
+    std::remove(path.c_str());
+    EXPECT_EQ(physics_->gravity().y, -5.0f);
+    EXPECT_EQ(physics_->colliderCount(), 3);
+    EXPECT_EQ(physics_->bodyCount(), 1);
+    auto* crate = FindObject("Crate")->GetComponent<Rigidbody>();
+    ASSERT_NE(crate, nullptr);
+    EXPECT_EQ(crate->mass(), 8.0f);
+    EXPECT_EQ(HitName({0, 5, 0}, {0, -1, 0}, 10, Physics::IgnoreRaycastLayerMask), "Gate");
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10, Physics::IgnoreRaycastLayerMask));
+    EXPECT_NEAR(hit.point.y, 2.5f, 1e-3f);  // centre raised by half a metre
+    Frames(100);
+    EXPECT_NEAR(FindObject("Crate")->transform().position().y, 0.25f, 0.05f);
+}
+
+TEST_F(BodyTest, the_debug_overlay_draws_each_collider_kind) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    Box("Zone", {0, 1, 0}, {2, 2, 2}, true);
+    GameObject* cap = Object("Pipe", {3, 1, 0});
+    cap->AddComponent<CapsuleCollider>();
+    GameObject* m = Object("Ramp", {0, 0, 5});
+    m->AddComponent<MeshCollider>()->SetMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 1}}, {0, 2, 1});
+    DebugDraw::Clear();
+    Frames(1);
+    EXPECT_TRUE(DebugDraw::lines().empty());  // off by default
+    DebugDraw::SetEnabled(true);
+    Frames(1);
+    DebugDraw::SetEnabled(false);
+    // Two boxes of 12 edges, the capsule's two rings of spheres and four sides, a triangle of 3.
+    EXPECT_GE(DebugDraw::lines().size(), 24u + 2 * 48u + 4u + 3u);
+    DebugDraw::Clear();
+}
+
+// ---------------------------------------------------------------- bad input
+
+TEST_F(BodyTest, a_zero_size_box_warns_stays_out_and_joins_once_fixed) {
+    const size_t before = Warnings();
+    BoxCollider* flat = Box("Flat", {0, 0, 5}, {1, 0, 1});
+    EXPECT_GT(Warnings(), before);
+    EXPECT_FALSE(flat->inWorld());
+    EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "");
+    Frames(3);  // warned once, not every step
+    const size_t after = Warnings();
+    Frames(3);
+    EXPECT_EQ(Warnings(), after);
+    flat->size = {1, 1, 1};
+    Frames(1);
+    EXPECT_TRUE(flat->inWorld());
+    EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "Flat");
+}
+
+TEST_F(BodyTest, a_mesh_of_only_degenerate_triangles_warns_and_stays_out) {
+    GameObject* go = Object("Broken", {0, 0, 0});
+    auto* mesh = go->AddComponent<MeshCollider>();
+    const size_t before = Warnings();
+    // Repeated index, out of range, negative, zero area (collinear), NaN vertex.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    mesh->SetMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {nan, 0, 1}}, {0, 0, 1, 0, 1, 9, -1, 1, 2, 0, 1, 2, 0, 1, 3, 0, 1});
+    Physics::SyncTransforms();
+    EXPECT_GT(Warnings(), before);
+    EXPECT_FALSE(mesh->inWorld());
+    EXPECT_FALSE(Physics::Raycast({0.5f, 1, 0}, {0, -1, 0}, 5));
+    Frames(5);
+}
+
+TEST_F(BodyTest, non_finite_values_warn_and_change_nothing) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* go = Object("Crate", {0, 2, 0});
+    go->AddComponent<BoxCollider>();
+    Rigidbody* rb = Body(go, false, false);
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    size_t before = Warnings();
+    go->transform().SetPosition({nan, 0, 0});
+    rb->AddForce({nan, 0, 0}, ForceMode::Impulse);
+    rb->SetVelocity({0, inf, 0});
+    rb->SetMass(nan);
+    rb->SetMass(-1);
+    EXPECT_GE(Warnings(), before + 5);
+    Frames(5);
+    EXPECT_EQ(go->transform().position(), (Vec3{0, 2, 0}));
+    EXPECT_EQ(rb->velocity(), Vec3{});
+    EXPECT_EQ(rb->mass(), 1.0f);
+
+    before = Warnings();
+    EXPECT_FALSE(Physics::Raycast({nan, 0, 0}, {0, -1, 0}, 10));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, nan, 0}, 10));
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::SphereCast({0, 5, 0}, nan, {0, -1, 0}, hit, 10));
+    EXPECT_TRUE(Physics::OverlapSphere({0, inf, 0}, 1).empty());
+    EXPECT_GE(Warnings(), before + 4);
+    // An infinite distance is clamped, not refused.
+    EXPECT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, inf));
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, 0, 0}, 10));  // no direction
+}
+
+TEST_F(BodyTest, a_zero_scale_object_is_left_out_until_scaled_back) {
+    BoxCollider* b = Box("Squashed", {0, 0, 5});
+    const size_t before = Warnings();
+    b->transform().SetLocalScale({1, 0, 1});
+    Frames(1);
+    EXPECT_GT(Warnings(), before);
+    EXPECT_FALSE(b->inWorld());
+    b->transform().SetLocalScale({1, 1, 1});
+    Frames(1);
+    EXPECT_TRUE(b->inWorld());
+    EXPECT_EQ(HitName({0, 0, 0}, {0, 0, 1}), "Squashed");
+}
+
+TEST_F(BodyTest, unloading_the_scene_drops_everything_without_events) {
+    Box("Volume", {0, 0, 0}, {4, 4, 4}, true);
+    GameObject* mover = Object("Mover", {0, 0, 0});
+    mover->AddComponent<SphereCollider>();
+    Body(mover, true);
+    auto* log = mover->AddComponent<Recorder>();
+    Frames(2);
+    ASSERT_EQ(log->enters, 1);
+    engine_->scenes().NewScene("next");
+    EXPECT_EQ(physics_->colliderCount(), 0);
+    EXPECT_EQ(physics_->bodyCount(), 0);
+    EXPECT_EQ(HitName({0, 10, 0}, {0, -1, 0}), "");
+}
+
+}  // namespace
+}  // namespace phystest

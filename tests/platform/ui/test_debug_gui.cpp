@@ -1,0 +1,137 @@
+// The debug GUI's frame, the F1 inspector over live objects, and the shipped font's coverage.
+#include <gtest/gtest.h>
+#include <imgui.h>
+
+#include <string>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/DebugGui.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIDropdown.h"
+#include "platform/ui/UIFonts.h"
+#include "platform/ui/UIGroup.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIInputField.h"
+#include "platform/ui/UIJoystick.h"
+#include "platform/ui/UIScrollList.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UIToggle.h"
+#include "platform/ui/UIVerticalLayout.h"
+#include "tests/platform/ui/UITestScene.h"
+
+using namespace engine;
+using uitest::UIScene;
+
+namespace {
+
+// Game code's debug window, drawn from Update like the console's.
+class DebugWindow : public Component {
+    ENGINE_COMPONENT(DebugWindow)
+public:
+    bool flag = false;
+    std::string line = "help", log = "first\nsecond";
+    int frames = 0, pressed = 0;
+    bool began = false;
+    void Update() override {
+        ++frames;
+        DebugGui::SetNextWindowRect({20, 20}, {400, 300}, true);
+        began = DebugGui::Begin("Console");
+        if (began) {
+            DebugGui::Label("Console", 24, Color{1, 0.9f, 0.2f, 1});
+            if (DebugGui::Button("Clear", {80, 0})) ++pressed;
+            DebugGui::SameLine();
+            DebugGui::ToggleButton("Pause", &flag);
+            DebugGui::InputText("##cmd", line);
+            DebugGui::InputTextMultiline("##log", log, {360, 120}, 12);
+            if (DebugGui::BeginScrollArea("lines", {360, 60})) {
+                for (int i = 0; i < 20; ++i) DebugGui::Label("line " + std::to_string(i));
+                DebugGui::ScrollToBottom();
+            }
+            DebugGui::EndScrollArea();
+        }
+        DebugGui::End();
+    }
+};
+
+}  // namespace
+
+TEST_F(UIScene, DebugGuiDrawsOnlyInsideTheFrameAndOverTheCanvases) {
+    EXPECT_FALSE(DebugGui::Begin("too early"));  // no frame open before the first input poll
+    DebugGui::End();
+    auto* w = CreateGameObject("Console")->AddComponent<DebugWindow>();
+    Frame();
+    size_t withoutCanvas = ui->vertexCount();
+    EXPECT_TRUE(w->began);
+    EXPECT_GT(withoutCanvas, 0u);
+
+    // The mouse over the window belongs to the debug GUI, not to the widgets beneath.
+    UIRect* r = MakeBox("Under", {200, 1080 - 150}, {300, 200});
+    r->gameObject().AddComponent<UIImage>();
+    auto* button = r->gameObject().AddComponent<UIButton>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    Frame();
+    pointers.push_back({PointerEvent::kMouseId, {200, 1080 - 150}, false});
+    Frame();
+    Frame();
+    EXPECT_TRUE(ImGui::GetIO().WantCaptureMouse);
+    Tap(PointerEvent::kMouseId, {200, 1080 - 150});
+    EXPECT_EQ(clicks, 0);
+    EXPECT_GT(ui->vertexCount(), withoutCanvas);
+    pointers.clear();
+    Frame();
+    Tap(0, {200, 1080 - 150});  // touches are the game's: the debug GUI reads only the mouse
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(UIScene, F1OpensAnInspectorThatEditsLiveFields) {
+    // An object with every UI component: the inspector visits each one's fields.
+    UIRect* r = MakeBox("Everything", {500, 500}, {200, 100});
+    GameObject& go = r->gameObject();
+    go.AddComponent<UIGroup>();
+    go.AddComponent<UIImage>();
+    go.AddComponent<UIButton>();
+    go.AddComponent<UIToggle>();
+    go.AddComponent<UISlider>();
+    go.AddComponent<UIDropdown>()->options = {"a", "b"};
+    go.AddComponent<UIInputField>();
+    go.AddComponent<UIScrollList>();
+    go.AddComponent<UIJoystick>();
+    go.AddComponent<UIVerticalLayout>();
+    auto* label = MakeBox("Label", {0, 0}, {10, 10}, &go)->gameObject().AddComponent<UIText>();
+    label->SetText("<size=20>hi</size>");
+    Frame();
+    EXPECT_FALSE(ui->inspectorOpen());
+    size_t closed = ui->vertexCount();
+    Key(UIKey::F1);
+    EXPECT_TRUE(ui->inspectorOpen());
+    Frame();
+    size_t treeOnly = ui->vertexCount();
+    EXPECT_GT(treeOnly, closed);
+    ui->Inspect(&go);
+    EXPECT_EQ(ui->inspected(), &go);
+    Frames(2);
+    EXPECT_GT(ui->vertexCount(), treeOnly) << "the selected object's fields are listed";
+    ui->Inspect(&label->gameObject());
+    Frame();
+    engine_.DestroyImmediate(&label->gameObject());
+    Frame();
+    EXPECT_EQ(ui->inspected(), nullptr) << "a destroyed selection reads as none";
+    Key(UIKey::F1);
+    EXPECT_FALSE(ui->inspectorOpen());
+}
+
+TEST(UIFonts, ShippedFontHasLatinExtendedLatinAndCyrillic) {
+    ImFont* f = uifonts::Font(FontStyle::Normal);
+    ImFont* b = uifonts::Font(FontStyle::Bold);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(b, nullptr);
+    for (ImWchar c : {ImWchar('A'), ImWchar('z'), ImWchar(0x00E9) /*é*/, ImWchar(0x00DF) /*ß*/, ImWchar(0x011F) /*ğ*/,
+                      ImWchar(0x0141) /*Ł*/, ImWchar(0x015F) /*ş*/, ImWchar(0x0416) /*Ж*/, ImWchar(0x044F) /*я*/,
+                      ImWchar(0x0451) /*ё*/, ImWchar(0x2026) /*…*/}) {
+        EXPECT_NE(f->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+        EXPECT_NE(b->FindGlyphNoFallback(c), nullptr) << std::hex << c;
+    }
+    EXPECT_NE(uifonts::DebugFont()->FindGlyphNoFallback(0x0416), nullptr);
+}

@@ -1,0 +1,239 @@
+// Widgets' values and handlers: slider, input field, drop-down, toggle, button, image fill.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIDropdown.h"
+#include "platform/ui/UIImage.h"
+#include "platform/ui/UIInputField.h"
+#include "platform/ui/UISlider.h"
+#include "platform/ui/UIText.h"
+#include "platform/ui/UIToggle.h"
+#include "tests/platform/ui/UITestScene.h"
+
+using namespace engine;
+using uitest::Center;
+using uitest::UIScene;
+
+namespace {
+
+// Receives the persistent calls scene files wire to widgets.
+class MessageSink : public Component {
+    ENGINE_COMPONENT(MessageSink)
+public:
+    std::vector<std::string> got;
+    bool ReceiveMessage(std::string_view method, const MessageArg& arg) override {
+        std::string v;
+        if (auto* f = std::get_if<float>(&arg)) v = std::to_string(static_cast<int>(*f * 100));
+        else if (auto* i = std::get_if<int>(&arg)) v = std::to_string(*i);
+        else if (auto* s = std::get_if<std::string>(&arg)) v = *s;
+        got.push_back(std::string(method) + "(" + v + ")");
+        return true;
+    }
+};
+
+}  // namespace
+
+class UIWidgets : public UIScene {};
+
+TEST_F(UIWidgets, SliderRaisesItsHandlerOncePerChange) {
+    UIRect* r = MakeBox("Slider", {960, 540}, {1000, 40});
+    r->gameObject().AddComponent<UIImage>();
+    auto* slider = r->gameObject().AddComponent<UISlider>();
+    UIRect* fill = MakeRect("Fill", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &r->gameObject());
+    slider->fillRect = Ref<UIRect>(fill);
+    slider->SetRange(0, 10);
+    std::vector<float> seen;
+    slider->onValueChanged.AddListener([&](float v) { seen.push_back(v); });
+    MessageSink* sink = CreateGameObject("Sink")->AddComponent<MessageSink>();
+    slider->onValueChanged.persistentCalls.push_back({Ref<GameObject>(&sink->gameObject()), "OnSensitivity", {}});
+    Frame();
+
+    slider->SetValue(2.5f);
+    slider->SetValue(2.5f);   // unchanged: no call
+    slider->SetValue(42);     // clamped to 10
+    slider->SetValue(12);     // still 10
+    slider->SetValueWithoutNotify(1);
+    slider->SetValue(std::numeric_limits<float>::quiet_NaN());  // ignored
+    EXPECT_EQ(seen, (std::vector<float>{2.5f, 10}));
+    EXPECT_EQ(sink->got, (std::vector<std::string>{"OnSensitivity(250)", "OnSensitivity(1000)"}));
+    EXPECT_FLOAT_EQ(slider->value(), 1);
+
+    // The pointer: press at a quarter, drag to three quarters, hold still, release.
+    seen.clear();
+    Down(0, {460 + 250, 540});
+    Move(0, {460 + 750, 545});
+    Move(0, {460 + 750, 545});
+    Up(0);
+    EXPECT_EQ(seen, (std::vector<float>{2.5f, 7.5f}));
+    EXPECT_NEAR(fill->screenRect().width, 750, 1e-3f) << "the fill reaches the value";
+
+    slider->SetWholeNumbers(true);
+    EXPECT_EQ(seen.back(), 8) << "whole numbers round the value (once)";
+    EXPECT_EQ(seen.size(), 3u);
+    slider->SetInteractable(false);
+    Down(0, {460 + 100, 540});
+    Up(0);
+    EXPECT_EQ(seen.size(), 3u) << "a disabled slider ignores the pointer";
+}
+
+class InputFieldTest : public UIScene {
+protected:
+    void SetUp() override {
+        UIScene::SetUp();
+        UIRect* r = MakeBox("Field", {960, 540}, {600, 80});
+        r->gameObject().AddComponent<UIImage>();
+        field = r->gameObject().AddComponent<UIInputField>();
+        UIRect* tr = MakeRect("Text", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &r->gameObject());
+        shown = tr->gameObject().AddComponent<UIText>();
+        shown->raycastTarget = false;
+        field->textComponent = Ref<UIText>(shown);
+        field->onValueChanged.AddListener([this](const std::string& s) { changes.push_back(s); });
+        field->onEndEdit.AddListener([this](const std::string& s) { ends.push_back(s); });
+        Frame();
+        at = Center(r->screenRect());
+    }
+    // The engine outlives this fixture's vectors and ends the edit as it tears the scene down.
+    void TearDown() override {
+        field->onValueChanged.RemoveAllListeners();
+        field->onEndEdit.RemoveAllListeners();
+    }
+    UIInputField* field = nullptr;
+    UIText* shown = nullptr;
+    Vec2 at;
+    std::vector<std::string> changes, ends;
+};
+
+TEST_F(InputFieldTest, TypingRaisesOneChangePerEditAndOneEndEdit) {
+    Type("ignored");  // not focused yet
+    EXPECT_TRUE(changes.empty());
+    Tap(PointerEvent::kMouseId, at);
+    ASSERT_TRUE(field->isFocused());
+    Type("Ив");
+    Type("an");
+    Key(UIKey::Backspace);
+    Key(UIKey::Enter);
+    EXPECT_EQ(changes, (std::vector<std::string>{"Ив", "Ивan", "Ивa"}));
+    EXPECT_EQ(ends, (std::vector<std::string>{"Ивa"}));
+    EXPECT_FALSE(field->isFocused());
+    Type("x");
+    EXPECT_EQ(changes.size(), 3u) << "no typing once editing ended";
+    EXPECT_EQ(shown->text(), "Ивa\u200B") << "the displayed text follows the field, with its invisible end mark";
+    field->SetText("");
+    Frame();
+    EXPECT_EQ(shown->text(), "\u200B");
+}
+
+TEST_F(InputFieldTest, CharacterLimitCountsCharactersNotBytes) {
+    field->characterLimit = 4;
+    field->ActivateInputField();
+    Type("Жёлт");
+    Type("ый");  // over the limit: no change at all
+    EXPECT_EQ(field->text(), "Жёлт");
+    EXPECT_EQ(changes, (std::vector<std::string>{"Жёлт"}));
+    field->SetText("abcdefgh");
+    EXPECT_EQ(field->text(), "abcd");
+    EXPECT_EQ(changes.size(), 2u);
+    field->SetText("abcdXYZ");  // the same after the limit: no call
+    EXPECT_EQ(changes.size(), 2u);
+}
+
+TEST_F(InputFieldTest, PressingElsewhereEndsTheEditOnce) {
+    Tap(PointerEvent::kMouseId, at);
+    Type("ok");
+    Tap(PointerEvent::kMouseId, {100, 100});
+    Tap(PointerEvent::kMouseId, {100, 100});
+    EXPECT_EQ(ends, (std::vector<std::string>{"ok"}));
+    field->SetInteractable(false);
+    Tap(PointerEvent::kMouseId, at);
+    EXPECT_FALSE(field->isFocused());
+}
+
+TEST_F(UIWidgets, DropdownOpensSelectsAndReportsOnce) {
+    UIRect* r = MakeBox("Drop", {960, 800}, {400, 60});
+    r->gameObject().AddComponent<UIImage>();
+    auto* drop = r->gameObject().AddComponent<UIDropdown>();
+    UIRect* cap = MakeRect("Caption", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, &r->gameObject());
+    auto* caption = cap->gameObject().AddComponent<UIText>();
+    drop->captionText = Ref<UIText>(caption);
+    drop->options = {"Easy", "Normal", "Hard"};
+    drop->itemHeight = 50;
+    std::vector<int> seen;
+    drop->onValueChanged.AddListener([&](int v) { seen.push_back(v); });
+    UIRect* under = MakeBox("Under", {960, 650}, {400, 100});  // where the list opens
+    under->gameObject().AddComponent<UIImage>();
+    auto* underButton = under->gameObject().AddComponent<UIButton>();
+    int underClicks = 0;
+    underButton->onClick.AddListener([&] { ++underClicks; });
+    Frame();
+    EXPECT_EQ(caption->text(), "Easy");
+
+    Tap(PointerEvent::kMouseId, {960, 800});
+    ASSERT_TRUE(drop->expanded());
+    // Items below the widget's bottom edge (770): Easy 720..770, Normal 670..720, Hard 620..670.
+    Tap(PointerEvent::kMouseId, {960, 645});
+    EXPECT_FALSE(drop->expanded());
+    EXPECT_EQ(drop->value(), 2);
+    EXPECT_EQ(seen, (std::vector<int>{2}));
+    EXPECT_EQ(underClicks, 0) << "the open list takes the press";
+    EXPECT_EQ(caption->text(), "Hard");
+
+    Tap(PointerEvent::kMouseId, {960, 800});
+    Tap(PointerEvent::kMouseId, {960, 645});  // the same item again: no change
+    EXPECT_EQ(seen.size(), 1u);
+    Tap(PointerEvent::kMouseId, {960, 800});
+    Tap(PointerEvent::kMouseId, {100, 100});  // outside: closes without a change
+    EXPECT_FALSE(drop->expanded());
+    EXPECT_EQ(seen.size(), 1u);
+    drop->SetValue(99);
+    EXPECT_EQ(drop->value(), 2);
+}
+
+TEST_F(UIWidgets, ToggleFlipsAndShowsItsMark) {
+    UIRect* r = MakeBox("Toggle", {200, 200}, {60, 60});
+    r->gameObject().AddComponent<UIImage>();
+    auto* toggle = r->gameObject().AddComponent<UIToggle>();
+    UIRect* mark = MakeRect("Mark", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-20, -20}, &r->gameObject());
+    auto* markImage = mark->gameObject().AddComponent<UIImage>();
+    toggle->graphic = Ref<UIGraphic>(static_cast<UIGraphic*>(markImage));
+    std::vector<bool> seen;
+    toggle->onValueChanged.AddListener([&](bool on) { seen.push_back(on); });
+    Frame();
+    EXPECT_GT(markImage->drawColor().a, 0);
+    Tap(0, {200, 200});
+    EXPECT_FALSE(toggle->isOn());
+    EXPECT_EQ(markImage->drawColor().a, 0);
+    Tap(0, {200, 200});
+    toggle->SetIsOn(true);  // already on
+    EXPECT_EQ(seen, (std::vector<bool>{false, true}));
+}
+
+TEST_F(UIWidgets, ButtonShowsPressedAndDisabledLooks) {
+    UIRect* r = MakeBox("Button", {500, 500}, {200, 80});
+    auto* image = r->gameObject().AddComponent<UIImage>();
+    auto* button = r->gameObject().AddComponent<UIButton>();
+    button->pressedColor = {0.5f, 0.5f, 0.5f, 1};
+    button->disabledColor = {1, 1, 1, 0.25f};
+    Frame();
+    EXPECT_EQ(image->drawColor(), Color::White());
+    Down(0, {500, 500});
+    EXPECT_EQ(button->state(), UISelectionState::Pressed);
+    EXPECT_FLOAT_EQ(image->drawColor().r, 0.5f);
+    Up(0);
+    EXPECT_EQ(image->drawColor(), Color::White());
+    button->SetInteractable(false);
+    Frame();
+    EXPECT_FLOAT_EQ(image->drawColor().a, 0.25f);
+}
+
+TEST_F(UIWidgets, ImageFillAmountIsClamped) {
+    auto* image = MakeBox("Bar", {0, 0}, {1, 1})->gameObject().AddComponent<UIImage>();
+    struct { float set, reads; } cases[] = {{0.4f, 0.4f}, {2, 1}, {-1, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (auto c : cases) {
+        image->SetFillAmount(c.set);
+        EXPECT_FLOAT_EQ(image->fillAmount(), c.reads) << c.set;
+    }
+}
