@@ -45,14 +45,14 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     rc.headless = headless;
     auto render = RenderSystem::Create(rc, &error);
     if (!render) return false;
-    RenderSystem* rs = engine.AddSystem(std::move(render));
+    engine.AddSystem(std::move(render));
 
-    // Added after the renderer so it is destroyed first, while the GL context still exists.
+    // Added after the renderer so it is destroyed first, while the GL context still exists;
+    // it draws itself through the renderer's overlay.
     UISystemConfig uc;
     uc.fontDir = App::dataPath() + "/fonts";
     uc.screenSize = {static_cast<float>(App::screenWidth()), static_cast<float>(App::screenHeight())};
-    UISystem* ui = engine.AddSystem(std::make_unique<UISystem>(uc));
-    if (rs->glContext() && ui->InitGL()) rs->AddOverlay([ui] { ui->RenderGL(); });
+    engine.AddSystem(std::make_unique<UISystem>(uc));
 
     engine.AddSystem(std::make_unique<DevTools>());
     return true;

@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
     objects.push_back(
         {{"name", "Player"},
          {"tag", "Player"},
-         {"position", json::array({0, 1.0, -18})},
+         {"position", json::array({6, 1.0, -18})},
          {"components",
           json::array({{{"type", "CharacterController"}, {"radius", 0.4}, {"height", 1.8}, {"stepOffset", 0.35}},
                        {{"type", "SandboxPlayer"}, {"cameraTransform", "Player/Head"}}})},
@@ -115,7 +115,7 @@ int main(int argc, char** argv) {
     json crates = json::array();
     for (int c = 0; c < 4; ++c)
         crates.push_back({{"name", "Falling Crate " + std::to_string(c)},
-                          {"position", json::array({-2.0 + 1.3 * c, 2.0 + 0.8 * c, -14})},
+                          {"position", json::array({-4.0 + 1.3 * c, 2.0 + 0.8 * c, -14})},
                           {"rotation", json::array({0, 17 * c, 10})},
                           {"components", json::array({{{"type", "MeshRenderer"}, {"mesh", "box"},
                                                        {"size", json::array({0.7, 0.7, 0.7})},

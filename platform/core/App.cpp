@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -98,11 +99,18 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-// Double fork so the handler is reparented to init and never left as our zombie.
+// Double fork so the handler is reparented to init and never left as our zombie. A
+// close-on-exec pipe tells whether the exec itself worked (xdg-open missing, not executable).
 bool Spawn(const std::string& url) {
     const char* argv[] = {"xdg-open", url.c_str(), nullptr};
+    int status_pipe[2];
+    if (pipe2(status_pipe, O_CLOEXEC) != 0) return false;
     pid_t child = fork();
-    if (child < 0) return false;
+    if (child < 0) {
+        close(status_pipe[0]);
+        close(status_pipe[1]);
+        return false;
+    }
     if (child == 0) {
         pid_t grandchild = fork();
         if (grandchild == 0) {
@@ -113,14 +121,22 @@ bool Spawn(const std::string& url) {
                 dup2(devnull, 2);
             }
             execvp(argv[0], const_cast<char* const*>(argv));
+            const int err = errno;
+            (void)!write(status_pipe[1], &err, sizeof err);
             _exit(127);
         }
         _exit(grandchild < 0 ? 1 : 0);
     }
+    close(status_pipe[1]);
     int status = 0;
     while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
     }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    int execError = 0;
+    ssize_t n;
+    while ((n = read(status_pipe[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    close(status_pipe[0]);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
 
 }  // namespace
@@ -140,15 +156,21 @@ void App::SetDataPath(std::string path) {
 
 std::string App::persistentDataPath() {
     AppState& s = S();
-    std::lock_guard lock(s.mutex);
-    if (s.userPath.empty()) s.userPath = DefaultUserPath();
-    if (!s.userPathCreated) {
-        std::error_code ec;
-        fs::create_directories(s.userPath, ec);
-        if (ec) Log::Warning("Could not create the user folder " + s.userPath + ": " + ec.message());
-        else s.userPathCreated = true;
+    std::string path, problem;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.userPath.empty()) s.userPath = DefaultUserPath();
+        if (!s.userPathCreated) {
+            std::error_code ec;
+            fs::create_directories(s.userPath, ec);
+            if (ec) problem = ec.message();
+            else s.userPathCreated = true;
+        }
+        path = s.userPath;
     }
-    return s.userPath;
+    // Outside the lock: a log listener may ask for the folder in turn.
+    if (!problem.empty()) Log::Warning("Could not create the user folder " + path + ": " + problem);
+    return path;
 }
 
 void App::SetPersistentDataPath(std::string path) {
@@ -271,12 +293,12 @@ int App::screenHeight() {
 }
 
 void App::SetScreenSize(int width, int height) {
-    AppState& s = S();
-    std::lock_guard lock(s.mutex);
     if (width <= 0 || height <= 0) {
         Log::Warning("Ignoring a screen size that is not positive");
         return;
     }
+    AppState& s = S();
+    std::lock_guard lock(s.mutex);
     s.screenW = width;
     s.screenH = height;
 }

@@ -9,13 +9,14 @@ void JobQueue::Post(std::function<void()> job) {
 }
 
 void JobQueue::RunPending() {
+    // A local batch: a job that throws or runs the queue itself cannot replay or lose others.
+    std::vector<std::function<void()>> batch;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        running_.swap(queue_);
+        batch.swap(queue_);
     }
-    for (auto& j : running_)
+    for (auto& j : batch)
         if (j) j();
-    running_.clear();
 }
 
 size_t JobQueue::pending() const {

@@ -19,7 +19,6 @@ public:
 private:
     mutable std::mutex mutex_;
     std::vector<std::function<void()>> queue_;
-    std::vector<std::function<void()>> running_;
 };
 
 }  // namespace engine

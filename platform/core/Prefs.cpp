@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 #include "platform/core/App.h"
 #include "platform/core/Json.h"
@@ -38,6 +39,7 @@ struct PrefsState {
     std::map<std::string, Value, std::less<>> values;
     bool dirty = false;
     bool writeFailing = false;  // warn once per run of failures, not every frame
+    std::vector<std::string> warnings;
 };
 
 PrefsState& S() {
@@ -45,11 +47,28 @@ PrefsState& S() {
     return s;
 }
 
+// Warnings raised under the store's lock go out after it is released: a log listener may
+// itself read a preference.
+void Warn(std::string message) { S().warnings.push_back(std::move(message)); }
+
+struct Locked {
+    std::unique_lock<std::mutex> lock{S().mutex};
+    Locked() = default;
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    ~Locked() {
+        std::vector<std::string> out;
+        out.swap(S().warnings);
+        lock.unlock();
+        for (auto& w : out) Log::Warning(w);
+    }
+};
+
 void FlushLocked(PrefsState& s);
 
 void FlushAtExit() {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     FlushLocked(s);
 }
 
@@ -60,10 +79,10 @@ void MoveAside(const std::string& path, const std::string& why) {
         target = path + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr))) + "-" + std::to_string(n);
     fs::rename(path, target, ec);
     if (ec)
-        Log::Warning("Preference store " + path + " " + why + " and could not be moved aside (" + ec.message() +
+        Warn("Preference store " + path + " " + why + " and could not be moved aside (" + ec.message() +
                      "); starting empty");
     else
-        Log::Warning("Preference store " + path + " " + why + "; kept as " + target + ", starting empty");
+        Warn("Preference store " + path + " " + why + "; kept as " + target + ", starting empty");
 }
 
 // Fills `out` from the file's text; false when the text is not a store.
@@ -73,7 +92,7 @@ bool Decode(const std::string& text, std::map<std::string, Value, std::less<>>& 
     for (const char* section : {"int", "float", "string"})
         if (j.contains(section) && !j[section].is_object()) return false;
     auto skip = [&](const std::string& key, const char* type) {
-        Log::Warning("Preference store " + path + ": key '" + key + "' is not " + type + "; dropped");
+        Warn("Preference store " + path + ": key '" + key + "' is not " + type + "; dropped");
     };
     if (auto it = j.find("int"); it != j.end()) {
         for (auto e = it->begin(); e != it->end(); ++e) {
@@ -200,13 +219,13 @@ void FlushLocked(PrefsState& s) {
         s.writeFailing = false;
     } else if (!s.writeFailing) {
         s.writeFailing = true;
-        Log::Warning("Could not write the preference store " + s.path + ": " + err);
+        Warn("Could not write the preference store " + s.path + ": " + err);
     }
 }
 
 template <class T> T Read(std::string_view key, T def) {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     EnsureOpen(s);
     auto it = s.values.find(key);
     if (it == s.values.end()) return def;
@@ -215,8 +234,8 @@ template <class T> T Read(std::string_view key, T def) {
 }
 
 void Write(std::string_view key, Value v) {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     EnsureOpen(s);
     auto it = s.values.find(key);
     if (it == s.values.end()) s.values.emplace(std::string(key), std::move(v));
@@ -228,15 +247,15 @@ void Write(std::string_view key, Value v) {
 }  // namespace
 
 void Prefs::Open(const std::string& path) {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     FlushLocked(s);
     OpenLocked(s, path);
 }
 
 std::string Prefs::path() {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     EnsureOpen(s);
     return s.path;
 }
@@ -260,15 +279,15 @@ void Prefs::SetFloat(std::string_view key, float value) {
 void Prefs::SetString(std::string_view key, std::string_view value) { Write(key, std::string(value)); }
 
 bool Prefs::HasKey(std::string_view key) {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     EnsureOpen(s);
     return s.values.find(key) != s.values.end();
 }
 
 void Prefs::DeleteKey(std::string_view key) {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     EnsureOpen(s);
     auto it = s.values.find(key);
     if (it == s.values.end()) return;
@@ -277,8 +296,8 @@ void Prefs::DeleteKey(std::string_view key) {
 }
 
 void Prefs::DeleteAll() {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     EnsureOpen(s);
     if (s.values.empty()) return;
     s.values.clear();
@@ -288,14 +307,14 @@ void Prefs::DeleteAll() {
 void Prefs::Save() { Flush(); }
 
 void Prefs::Flush() {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     FlushLocked(s);
 }
 
 bool Prefs::dirty() {
+    Locked guard;
     PrefsState& s = S();
-    std::lock_guard lock(s.mutex);
     return s.dirty;
 }
 

@@ -46,7 +46,7 @@ int Random::Range(int a, int b) {
 }
 
 float Random::Value() {
-    // 24 bits: every result is an exact float and 1 is reachable.
+    // 24 bits over 2^24 - 1: evenly spaced, and both 0 and 1 are reachable.
     return static_cast<float>(static_cast<double>(Next() >> 8) / 16777215.0);
 }
 

@@ -24,12 +24,30 @@ struct SettingsState {
     Json files = Json::object();
     Json overrides = Json::object();
     Json effective = Json::object();
+    std::vector<std::string> warnings;
 };
 
 SettingsState& S() {
     static SettingsState s;
     return s;
 }
+
+// Warnings raised under the lock go out after it is released: a log listener may read a
+// setting in turn.
+void Warn(std::string message) { S().warnings.push_back(std::move(message)); }
+
+struct Locked {
+    std::unique_lock<std::mutex> lock{S().mutex};
+    Locked() = default;
+    Locked(const Locked&) = delete;
+    Locked& operator=(const Locked&) = delete;
+    ~Locked() {
+        std::vector<std::string> out;
+        out.swap(S().warnings);
+        lock.unlock();
+        for (auto& w : out) Log::Warning(w);
+    }
+};
 
 void MergeInto(Json& base, const Json& top) {
     for (auto it = top.begin(); it != top.end(); ++it) {
@@ -44,14 +62,14 @@ Json ReadLayer(const std::string& path, bool required) {
     if (path.empty()) return Json::object();
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        if (required) Log::Warning("Settings file " + path + " could not be read; using defaults");
+        if (required) Warn("Settings file " + path + " could not be read; using defaults");
         return Json::object();
     }
     std::stringstream ss;
     ss << in.rdbuf();
     Json j = Json::parse(ss.str(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
-        Log::Warning("Settings file " + path + " is not a JSON object; ignoring it");
+        Warn("Settings file " + path + " is not a JSON object; ignoring it");
         return Json::object();
     }
     return j;
@@ -108,8 +126,8 @@ const Json* Find(const Json& root, std::string_view key) {
 
 // Copies the value out under the lock so the typed readers can warn without holding it.
 std::optional<Json> Lookup(std::string_view key) {
+    Locked guard;
     SettingsState& s = S();
-    std::lock_guard lock(s.mutex);
     EnsureLoaded(s);
     if (const Json* j = Find(s.effective, key)) return *j;
     return std::nullopt;
@@ -129,21 +147,21 @@ template <class T> bool ParseNumber(const std::string& text, T& out) {
 }  // namespace
 
 void Settings::Reload() {
+    Locked guard;
     SettingsState& s = S();
-    std::lock_guard lock(s.mutex);
     s.loaded = false;
     EnsureLoaded(s);
 }
 
 void Settings::LoadFrom(const std::string& dataFile, const std::string& userFile) {
+    Locked guard;
     SettingsState& s = S();
-    std::lock_guard lock(s.mutex);
     LoadLocked(s, dataFile, userFile);
 }
 
 void Settings::Reset() {
+    Locked guard;
     SettingsState& s = S();
-    std::lock_guard lock(s.mutex);
     s.loaded = false;
     s.files = Json::object();
     s.overrides = Json::object();
@@ -155,8 +173,8 @@ void Settings::Override(std::string_view dottedKey, std::string_view value) {
     Json parsed = Json::parse(value.begin(), value.end(), nullptr, false);
     // Digits that JSON would not keep verbatim (a long all-digit token) stay text.
     if (parsed.is_discarded() || (parsed.is_number() && parsed.dump() != value)) parsed = std::string(value);
+    Locked guard;
     SettingsState& s = S();
-    std::lock_guard lock(s.mutex);
     Json* node = &s.overrides;
     for (std::string_view part : SplitKey(dottedKey)) {
         if (!node->is_object()) *node = Json::object();
@@ -167,8 +185,8 @@ void Settings::Override(std::string_view dottedKey, std::string_view value) {
 }
 
 void Settings::ClearOverrides() {
+    Locked guard;
     SettingsState& s = S();
-    std::lock_guard lock(s.mutex);
     s.overrides = Json::object();
     Rebuild(s);
 }

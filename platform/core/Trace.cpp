@@ -32,14 +32,14 @@ TraceState& S() {
 
 bool Trace::Open(const std::string& path) {
     TraceState& s = S();
-    std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = std::fopen(path.c_str(), "w");
-    if (!s.file) {
-        Log::Warning("Could not open the trace file " + path);
-        return false;
+    {
+        std::lock_guard lock(s.mutex);
+        if (s.file) std::fclose(s.file);
+        s.file = std::fopen(path.c_str(), "w");
+        if (s.file) return true;
     }
-    return true;
+    Log::Warning("Could not open the trace file " + path);  // unlocked: a listener may emit
+    return false;
 }
 
 void Trace::Close() {

@@ -12,9 +12,10 @@ namespace engine {
 // transform: when it moves it re-carves once it has stood still for `carvingTimeToStationary`
 // (or at once without `carveOnlyStationary`). SetCarving applies immediately; agents whose
 // corridors crossed the changed tiles replan by themselves.
-// A box that does not carve leaves paths through it but still stops agents that walk into it:
-// a shut door is walked up to, not through. Box colliders on the obstacle's own object are left
-// out of the walkable-mesh build, so the door's collider does not wall its doorway off.
+// A box that does not carve leaves paths through it but still stops agents that walk into it
+// (they are held against its side, not steered round it): a shut door is walked up to, not
+// through. Colliders on the obstacle's object and its children are left out of the
+// walkable-mesh build, so the door's collider does not wall its doorway off.
 class NavMeshObstacle final : public Component {
     ENGINE_COMPONENT(NavMeshObstacle)
 public:

@@ -57,7 +57,7 @@ NavSettings NavSettings::FromJson(const Json& nav) {
         if (it->is_number_unsigned() || (it->is_number_integer() && it->get<int64_t>() >= 0))
             s.geometryLayers = static_cast<uint32_t>(it->get<uint64_t>());
         else
-            Log::Warning("navigation settings: \"geometryLayers\" is not a layer mask; keeping all but layer 2");
+            Log::Warning("navigation settings: \"geometryLayers\" is not a layer mask; keeping every layer");
     }
     return s;
 }

@@ -17,7 +17,9 @@ struct NavSettings {
     int tileSize = 48;          // cells per tile side; a tile is rebuilt when an obstacle changes
     float snapRadius = 2.0f;    // how far off the mesh a destination or agent may be and still snap
     int maxObstacles = 256;
-    uint32_t geometryLayers = 0xFFFFFFFBu;  // layers gathered as static geometry (not layer 2)
+    // Layers gathered as static geometry. All of them: the ray-ignoring layer 2 holds solid things
+    // too, and triggers and moving colliders are left out whatever their layer.
+    uint32_t geometryLayers = 0xFFFFFFFFu;
 
     // Reads the "navigation" object of a scene's settings; absent members keep their defaults,
     // bad values log a warning and keep the default.

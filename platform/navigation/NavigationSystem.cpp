@@ -20,7 +20,10 @@
 
 #ifdef CAPTIVE_NAV_PHYSICS_GEOMETRY
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #endif
 
 namespace engine {
@@ -93,51 +96,97 @@ bool Moved(const ObstaclePose& a, Vec3 center, Vec3 half, float yaw, float thres
 }
 
 #ifdef CAPTIVE_NAV_PHYSICS_GEOMETRY
-// The box colliders of an object that carries an obstacle (a door) are the obstacle's to cut out
-// or leave open; baked in, a shut door would wall its doorway off for good. Drops the triangles
-// that lie wholly inside one of them.
-void DropObstacleColliders(const std::vector<NavMeshObstacle*>& obstacles, const std::vector<Vec3>& verts,
-                           std::vector<int>& tris) {
+// The physics backend counts every collider not on a dynamic body as static; for the walkable
+// mesh, colliders that move or belong to a navigation component are not. Kinematic bodies (a lid,
+// an item, a ragdoll's limbs) would leave holes where they stood at load; an agent's own body
+// would cut the floor from under it; a door's collider under its obstacle would wall the doorway
+// off for good, while the obstacle decides about that space. Their triangles are dropped: those
+// lying wholly inside such a collider (boxes exactly, spheres and capsules by a bounding capsule).
+class MovableShapes {
+public:
+    void AddHierarchy(const GameObject& go) {
+        colliders_.clear();
+        go.GetComponentsInChildren(colliders_);
+        for (Collider* c : colliders_) Add(*c);
+    }
+    bool empty() const { return boxes_.empty() && capsules_.empty(); }
+
+    // Removes from `tris` each triangle whose corners all lie inside one shape.
+    void Drop(const std::vector<Vec3>& verts, std::vector<int>& tris) const {
+        const int nverts = static_cast<int>(verts.size());
+        size_t kept = 0;
+        for (size_t i = 0; i + 2 < tris.size(); i += 3) {
+            const int a = tris[i], b = tris[i + 1], c = tris[i + 2];
+            const bool indexed = a >= 0 && a < nverts && b >= 0 && b < nverts && c >= 0 && c < nverts;
+            if (indexed && Inside(verts[static_cast<size_t>(a)], verts[static_cast<size_t>(b)],
+                                  verts[static_cast<size_t>(c)]))
+                continue;
+            tris[kept++] = a;
+            tris[kept++] = b;
+            tris[kept++] = c;
+        }
+        tris.resize(kept);
+    }
+
+private:
+    static constexpr float kSlack = 0.02f;
     struct LocalBox {
         Mat4 toLocal;
         Vec3 lo, hi;
     };
-    std::vector<LocalBox> boxes;
-    std::vector<BoxCollider*> colliders;
-    for (NavMeshObstacle* o : obstacles) {
-        o->gameObject().GetComponents(colliders);
-        for (BoxCollider* c : colliders) {
-            if (!c->isActiveAndEnabled() || c->isTrigger) continue;
-            const float slack = 0.01f;
-            Vec3 h{std::fabs(c->size.x) * 0.5f + slack, std::fabs(c->size.y) * 0.5f + slack,
-                   std::fabs(c->size.z) * 0.5f + slack};
-            boxes.push_back({o->transform().worldToLocalMatrix(), c->center - h, c->center + h});
+    struct WorldCapsule {
+        Vec3 a, b;
+        float radius;
+    };
+
+    void Add(const Collider& c) {
+        if (!c.isActiveAndEnabled() || c.isTrigger) return;
+        const Transform& t = c.transform();
+        const Vec3 s = t.lossyScale();
+        const float maxScale = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+        if (const auto* box = dynamic_cast<const BoxCollider*>(&c)) {
+            // In local units, at least kSlack in the world along every axis.
+            const float minScale = std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+            if (!(minScale > 1e-6f)) return;  // a flattened box: the physics leaves it out too
+            const float slack = kSlack / minScale;
+            const Vec3 h{std::fabs(box->size.x) * 0.5f + slack, std::fabs(box->size.y) * 0.5f + slack,
+                         std::fabs(box->size.z) * 0.5f + slack};
+            boxes_.push_back({t.worldToLocalMatrix(), box->center - h, box->center + h});
+        } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
+            const Vec3 p = t.TransformPoint(sphere->center);
+            capsules_.push_back({p, p, std::fabs(sphere->radius) * maxScale + kSlack});
+        } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
+            Vec3 axis{};
+            axis[std::clamp(capsule->direction, 0, 2)] = 1;
+            const float half = std::max(std::fabs(capsule->height) * 0.5f - std::fabs(capsule->radius), 0.0f);
+            capsules_.push_back({t.TransformPoint(capsule->center - axis * half),
+                                 t.TransformPoint(capsule->center + axis * half),
+                                 std::fabs(capsule->radius) * maxScale + kSlack});
         }
     }
-    if (boxes.empty()) return;
-    auto inside = [](const LocalBox& b, Vec3 p) {
+
+    static bool InBox(const LocalBox& b, Vec3 p) {
         p = b.toLocal.MultiplyPoint3x4(p);
         return p.x >= b.lo.x && p.x <= b.hi.x && p.y >= b.lo.y && p.y <= b.hi.y && p.z >= b.lo.z && p.z <= b.hi.z;
-    };
-    const int nverts = static_cast<int>(verts.size());
-    size_t kept = 0;
-    for (size_t i = 0; i + 2 < tris.size(); i += 3) {
-        bool dropped = false;
-        const int a = tris[i], b = tris[i + 1], c = tris[i + 2];
-        if (a >= 0 && a < nverts && b >= 0 && b < nverts && c >= 0 && c < nverts)
-            for (const LocalBox& box : boxes)
-                if (inside(box, verts[static_cast<size_t>(a)]) && inside(box, verts[static_cast<size_t>(b)]) &&
-                    inside(box, verts[static_cast<size_t>(c)])) {
-                    dropped = true;
-                    break;
-                }
-        if (dropped) continue;
-        tris[kept++] = a;
-        tris[kept++] = b;
-        tris[kept++] = c;
     }
-    tris.resize(kept);
-}
+    static bool InCapsule(const WorldCapsule& c, Vec3 p) {
+        const Vec3 ab = c.b - c.a;
+        const float len2 = Dot(ab, ab);
+        const float t = len2 > 1e-12f ? std::clamp(Dot(p - c.a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        return SqrDistance(p, c.a + ab * t) <= c.radius * c.radius;
+    }
+    bool Inside(Vec3 a, Vec3 b, Vec3 c) const {
+        for (const LocalBox& box : boxes_)
+            if (InBox(box, a) && InBox(box, b) && InBox(box, c)) return true;
+        for (const WorldCapsule& cap : capsules_)
+            if (InCapsule(cap, a) && InCapsule(cap, b) && InCapsule(cap, c)) return true;
+        return false;
+    }
+
+    std::vector<Collider*> colliders_;
+    std::vector<LocalBox> boxes_;
+    std::vector<WorldCapsule> capsules_;
+};
 #endif
 
 }  // namespace
@@ -613,7 +662,14 @@ void NavigationSystem::OnSceneLoaded(Scene& scene) {
                 // Colliders set up or moved since they were enabled count where they are now.
                 physics->SyncTransforms();
                 physics->GatherStaticGeometry(verts, tris, s.geometryLayers);
-                DropObstacleColliders(m.obstacles, verts, tris);
+                MovableShapes movable;
+                std::vector<Rigidbody*> bodies;
+                for (GameObject* root : scene.roots()) root->GetComponentsInChildren(bodies);
+                for (Rigidbody* b : bodies)
+                    if (b->isActiveAndEnabled()) movable.AddHierarchy(b->gameObject());
+                for (NavMeshAgent* a : m.agents) movable.AddHierarchy(a->gameObject());
+                for (NavMeshObstacle* o : m.obstacles) movable.AddHierarchy(o->gameObject());
+                if (!movable.empty()) movable.Drop(verts, tris);
             }
 #endif
     }

@@ -32,8 +32,9 @@ public:
 
     void OnNavigation(float dt) override;
     // Builds from the geometry source with the scene's settings "navigation". Without a source
-    // set, the geometry is the physics backend's static colliders, less the box colliders of
-    // objects that carry a NavMeshObstacle (doors: the obstacle decides about their space).
+    // set, the geometry is the physics backend's static colliders less those that move or belong
+    // to a navigation component: the colliders under any Rigidbody (kinematic ones included),
+    // NavMeshAgent or NavMeshObstacle (a door: the obstacle decides about its space).
     void OnSceneLoaded(Scene& scene) override;
     void OnSceneUnloading(Scene& scene) override;
 

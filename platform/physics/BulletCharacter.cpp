@@ -1,12 +1,15 @@
 // BulletCharacter.cpp -- the character capsule's collide-and-slide on Bullet convex sweeps.
 //
-// A move rises first (a jump), then walks the horizontal part with up to kSlidePasses sweeps,
-// sliding along what it meets; when a low obstacle blocks a grounded walk it retries lifted by
-// stepOffset and keeps that try only if it lands on walkable ground further on; last it falls
-// by the downward part, sliding down surfaces steeper than slopeLimit.
+// A move first pushes the capsule out of anything that closed in on it, then rises (a jump),
+// then walks the horizontal part with up to kSlidePasses sweeps, sliding along what it meets;
+// when a low obstacle blocks a grounded walk it retries lifted by stepOffset and keeps that try
+// only if it comes down on walkable ground further on; last it falls by the downward part,
+// sliding down surfaces steeper than slopeLimit.
 //
-// Sweeps use the capsule grown by the skin width and stop kContactGap short of a hit, so the
-// real capsule keeps about `skinWidth` from what it touches and never starts a sweep inside it.
+// Flags come from the phase that touched: the walk gives Sides (Below on walkable ground), the
+// rise Above and the fall Below. Sweeps use the capsule grown by the skin width and stop
+// kContactGap short of a hit, so the real capsule keeps about `skinWidth` from what it touches
+// and the next sweep starts clear of it.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -23,13 +26,15 @@ namespace {
 
 constexpr btScalar kContactGap = 0.002f;   // the grown capsule stops this short of a surface
 constexpr btScalar kContactReach = 0.01f;  // sweeps look this far past the move for touching surfaces
-constexpr btScalar kSideBand = 0.1f;       // |normal.y| below this is a side contact
+constexpr btScalar kSideBand = 0.1f;       // ground must face up at least this much
 constexpr btScalar kMinTravel = 1e-5f;
 // A fall stopped by a steep contact stands on it when the surface just inside the contact is
 // walkable (the capsule's round bottom on a ledge's edge), but not when it is nearly a side hit.
 constexpr btScalar kPerchMinY = 0.5f;
 constexpr btScalar kPerchInset = 0.02f;
 constexpr btScalar kPerchProbe = 0.05f;
+constexpr btScalar kPenetrationSlop = 0.002f;  // overlaps shallower than this are left alone
+constexpr int kRecoverPasses = 4;
 constexpr int kSlidePasses = 4;
 constexpr int kFallPasses = 3;
 
@@ -150,6 +155,51 @@ bool SweepCapsule(const MoveContext& ctx, const btVector3& from, const btVector3
     return true;
 }
 
+// The deepest overlap of the real capsule with something that blocks it and does not move by itself.
+class OverlapCallback final : public btCollisionWorld::ContactResultCallback {
+public:
+    OverlapCallback(const MoveContext& ctx, const btCollisionObject* probe) : ctx_(ctx), probe_(probe) {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = -1;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (o == probe_ || !ctx_.Blocks(o)) return false;
+        // Dynamic bodies resolve their own overlaps against the capsule.
+        const Entry* e = EntryOf(o);
+        return !(e && e->kind == EntryKind::Dynamic);
+    }
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* a, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        const btScalar depth = -cp.getDistance();
+        if (depth <= deepest) return 0;
+        deepest = depth;
+        // m_normalWorldOnB points from B towards A.
+        push = a->getCollisionObject() == probe_ ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        return 0;
+    }
+    btScalar deepest = kPenetrationSlop;
+    btVector3 push{0, 0, 0};
+
+private:
+    const MoveContext& ctx_;
+    const btCollisionObject* probe_;
+};
+
+// Pushes the capsule out of what closed in on it (a door swung shut, a spawn point inside a
+// crate), so every sweep of the move starts clear.
+void RecoverFromOverlap(const MoveContext& ctx, btCollisionShape& realCapsule, btVector3& pos) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&realCapsule);
+    for (int pass = 0; pass < kRecoverPasses; ++pass) {
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), pos));
+        OverlapCallback cb(ctx, &probe);
+        ctx.world->contactTest(&probe, cb);
+        if (cb.push.length2() < 1e-8f) return;
+        pos += cb.push.normalized() * (cb.deepest + kContactGap);
+    }
+}
+
 }  // namespace
 
 bool MoveContext::Perches(const btVector3& point, const btVector3& normal) const {
@@ -165,10 +215,8 @@ bool MoveContext::Perches(const btVector3& point, const btVector3& normal) const
     return cb.hasHit() && cb.m_closestHitFraction > 0.01f && Walkable(cb.m_hitNormalWorld.safeNormalize());
 }
 
-void BulletWorld::CharacterSweep(CharacterController& cc, Entry& e, btVector3& pos, const btVector3& delta,
-                                 int passes, bool horizontal, CollisionFlags& flags, MoveContext& ctx) {
-    (void)cc;
-    (void)e;
+void BulletWorld::CharacterSweep(CharacterController&, Entry&, btVector3& pos, const btVector3& delta, int passes,
+                                 bool horizontal, CollisionFlags& flags, MoveContext& ctx) {
     btVector3 remaining = delta;
     btVector3 prevNormal(0, 0, 0);
     for (int pass = 0; pass < passes; ++pass) {
@@ -209,7 +257,13 @@ void BulletWorld::CharacterSweep(CharacterController& cc, Entry& e, btVector3& p
         } else if (dir.y() > 0 || walkable) {
             return;  // a head hit stops a rise; walkable ground stops a fall
         }
+        const btScalar flatBefore = btVector3(remaining.x(), 0, remaining.z()).length();
         remaining -= n * remaining.dot(n);
+        if (horizontal && walkable) {
+            // Up a ramp or over a rounded edge at full walking pace: keep the horizontal distance.
+            const btScalar flatAfter = btVector3(remaining.x(), 0, remaining.z()).length();
+            if (flatAfter > 0.1f * flatBefore) remaining *= flatBefore / flatAfter;
+        }
         if (pass > 0 && remaining.dot(prevNormal) < 0) {
             // In a crease between two surfaces: follow their common edge.
             btVector3 edge = prevNormal.cross(n);
@@ -223,6 +277,8 @@ void BulletWorld::CharacterSweep(CharacterController& cc, Entry& e, btVector3& p
 }
 
 CollisionFlags BulletWorld::MoveCharacter(CharacterController& cc, Vec3 motion) {
+    // First: a changed field or pose rebuilds the character's entry here.
+    SyncForQuery();
     ColliderProxy* proxy = cc.proxy_;
     Entry* entry = proxy ? proxy->entry : nullptr;
     // Left out of the world (bad shape or pose, already logged when it was left out).
@@ -238,8 +294,6 @@ CollisionFlags BulletWorld::MoveCharacter(CharacterController& cc, Vec3 motion) 
     const Vec3 centre = t.TransformPoint(cc.center);
     if (!(radius > 0) || !std::isfinite(height) || !origin.IsFinite() || !centre.IsFinite())
         return CollisionFlags::None;
-
-    SyncForQuery();
 
     const float cylinder = height - 2 * radius;
     btCapsuleShape shape(radius + skin, cylinder);
@@ -257,6 +311,9 @@ CollisionFlags BulletWorld::MoveCharacter(CharacterController& cc, Vec3 motion) 
     const btVector3 walk(motion.x, 0, motion.z);
     btVector3 pos = ToBt(centre);
     CollisionFlags flags = CollisionFlags::None;
+
+    btCapsuleShape realCapsule(radius, cylinder);
+    RecoverFromOverlap(ctx, realCapsule, pos);
 
     if (rise > 0) CharacterSweep(cc, *entry, pos, btVector3(0, rise, 0), 1, false, flags, ctx);
 

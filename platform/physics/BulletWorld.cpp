@@ -127,14 +127,14 @@ int ShapeIndex(const btCollisionWorld::LocalShapeInfo* info) { return info ? inf
 
 // Nearest ray hit that passes the mask and does not contain the ray's start.
 struct ClosestRay final : btCollisionWorld::RayResultCallback {
-    btVector3 from, to;
+    btVector3 from;
     uint32_t mask;
     bool triggers;
     const Entry* entry = nullptr;
     int index = -1;
     btVector3 normal{0, 0, 0};
 
-    ClosestRay(const btVector3& f, const btVector3& t, uint32_t m, bool trig) : from(f), to(t), mask(m), triggers(trig) {
+    ClosestRay(const btVector3& f, uint32_t m, bool trig) : from(f), mask(m), triggers(trig) {
         m_flags = btTriangleRaycastCallback::kF_FilterBackfaces;
     }
     bool needsCollision(btBroadphaseProxy* proxy) const override {
@@ -273,6 +273,35 @@ void SendTrigger(Handle a, Handle b, bool enter) {
         if (auto* other = static_cast<Collider*>(Object::Resolve(a)))
             enter ? c.OnTriggerEnter(*other) : c.OnTriggerExit(*other);
     });
+}
+
+// NaN equals NaN here, so a bad value is rebuilt (and warned about) once, not every step.
+bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
+
+// Whether a collider's fields differ from those its shape was built with (polled: they are plain fields).
+bool ParamsChanged(const ColliderProxy& p) {
+    const ShapeParams& s = p.params;
+    const Collider& c = *p.collider;
+    if (!Same(c.center, s.center)) return true;
+    switch (s.type) {
+        case ColliderType::Box:
+            return c.isTrigger != s.isTrigger || !Same(static_cast<const BoxCollider&>(c).size, s.size);
+        case ColliderType::Sphere:
+            return c.isTrigger != s.isTrigger || !Same(static_cast<const SphereCollider&>(c).radius, s.radius);
+        case ColliderType::Capsule: {
+            auto& cc = static_cast<const CapsuleCollider&>(c);
+            return c.isTrigger != s.isTrigger || !Same(cc.radius, s.radius) || !Same(cc.height, s.height) ||
+                   cc.direction != s.direction;
+        }
+        case ColliderType::Mesh:
+            return c.isTrigger != s.isTrigger || static_cast<const MeshCollider&>(c).meshVersion() != s.meshVersion;
+        case ColliderType::Character: {
+            auto& cc = static_cast<const CharacterController&>(c);
+            return !Same(cc.radius, s.radius) || !Same(cc.height, s.height);
+        }
+    }
+    return false;
 }
 
 // A contact found by the scan whose enter is delivered once the scan is over.
@@ -447,6 +476,7 @@ void BulletWorld::UnloadScene(Scene& scene) {
     for (ObjectRecord* rec : records_)
         if (rec->go->scene() == &scene) drop.push_back(rec);
     for (ObjectRecord* rec : drop) {
+        RemoveEntries(*rec);  // entries point at the proxies' shapes
         for (auto& p : rec->colliders) {
             TakePairsOf(p->collider->handle());  // dropped without events
             p->collider->proxy_ = nullptr;
@@ -696,7 +726,11 @@ Entry* BulletWorld::MakeEntry(ObjectRecord& rec, EntryKind kind, std::vector<Col
                 flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
                 obj->setActivationState(DISABLE_DEACTIVATION);
                 break;
-            default: flags |= btCollisionObject::CF_STATIC_OBJECT; break;
+            default:
+                flags |= btCollisionObject::CF_STATIC_OBJECT;
+                // As Bullet does for static bodies: a sleeping static keeps its box until it is moved.
+                obj->setActivationState(ISLAND_SLEEPING);
+                break;
         }
         obj->setCollisionFlags(flags);
         btCollisionObject* raw = obj.get();
@@ -746,10 +780,10 @@ void BulletWorld::RebuildObject(ObjectRecord& rec) {
     }
     rec.poseValid = true;
     for (auto& p : rec.colliders) {
-        ShapeParams now = ReadParams(*p->collider);
-        if (!p->shape || now != p->params || !(p->scale == pose.scale)) {
-            if (now != p->params) p->warned = false;  // new data earns a new warning
-            p->params = now;
+        const bool changed = ParamsChanged(*p);
+        if (!p->shape || changed || !(p->scale == pose.scale)) {
+            if (changed) p->warned = false;  // new data earns a new warning
+            p->params = ReadParams(*p->collider);
             BuildShape(*p, pose.scale);
         }
     }
@@ -777,8 +811,9 @@ void BulletWorld::RebuildObject(ObjectRecord& rec) {
 void BulletWorld::SyncObject(ObjectRecord& rec) {
     GameObject& go = *rec.go;
     rec.layer = go.layer();
+    // Collider fields are plain members, so edits are found by polling here.
     for (auto& p : rec.colliders)
-        if (!(ReadParams(*p->collider) == p->params)) {
+        if (ParamsChanged(*p)) {
             RebuildObject(rec);
             return;
         }
@@ -868,6 +903,17 @@ void BulletWorld::WriteBackDynamics() {
         Transform& t = rec.go->transform();
         t.SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
         rec.version = t.version();
+        // The object's triggers and meshes ride along with the body.
+        if (rec.entries.size() > 1) {
+            Pose pose{tr, {}};
+            for (auto& other : rec.entries) {
+                if (other.get() == e) continue;
+                const btTransform ot = EntryTransform(*other, pose);
+                other->obj->setWorldTransform(ot);
+                other->obj->setInterpolationWorldTransform(ot);
+                world_->updateSingleAabb(other->obj.get());
+            }
+        }
     }
 }
 
@@ -1111,7 +1157,7 @@ bool BulletWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t mas
     if (!CheckRay(origin, dir, maxDistance, unit, "Raycast")) return false;
     SyncForQuery();
     const btVector3 from = ToBt(origin), to = ToBt(origin + unit * maxDistance);
-    ClosestRay cb(from, to, mask, triggers);
+    ClosestRay cb(from, mask, triggers);
     world_->rayTest(from, to, cb);
     if (!cb.entry) return false;
     if (hit) {
@@ -1211,6 +1257,7 @@ void BulletWorld::OverlapSphere(Vec3 center, float radius, uint32_t mask, bool t
 void BulletWorld::GatherStaticGeometry(std::vector<Vec3>& verts, std::vector<int>& tris, uint32_t layerMask) const {
     for (const ObjectRecord* rec : records_) {
         if (!((layerMask >> static_cast<uint32_t>(rec->go->layer())) & 1u)) continue;
+        if (rec->body && !rec->body->body->isKinematic_) continue;  // moves with its body, meshes included
         const Transform& t = rec->go->transform();
         for (auto& up : rec->colliders) {
             const ColliderProxy& p = *up;

@@ -32,14 +32,21 @@ uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
 uniform vec4 uTilingOffset;
+uniform mat4 uShadowVP;
+uniform float uShadowTexel;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
+out vec3 vShadow;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vUV = aUV * uTilingOffset.xy + uTilingOffset.zw;
+    // The light's projection is orthographic (affine), so interpolating it per vertex is exact
+    // and saves a matrix product per pixel. Offset along the normal against acne.
+    vec3 n = normalize(vNormal);
+    vShadow = (uShadowVP * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
 }
 )";
@@ -50,6 +57,7 @@ const char* kLitFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+in vec3 vShadow;
 uniform sampler2D uTex;
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
@@ -67,8 +75,7 @@ uniform vec3 uSpotColor;
 uniform vec2 uSpotCos;
 uniform float uFogDensity;
 uniform vec3 uFogColor;
-uniform sampler2DShadow uShadowMap;
-uniform mat4 uShadowVP;
+uniform sampler2D uShadowMap;
 uniform float uShadowTexel;
 out vec4 oColor;
 
@@ -82,23 +89,29 @@ float Falloff(float d, float range) {
 
 // Blinn-Phong lobe with exponent 32 by repeated squaring.
 float Lobe(vec3 N, vec3 L, vec3 V) {
+#if SPECULAR
     float s = max(dot(N, normalize(L + V)), 0.0);
     s *= s; s *= s; s *= s; s *= s; s *= s;
     return s;
+#else
+    return 0.0;
+#endif
 }
 
-#if SHADOW_TAPS > 0
-float Shadow(vec3 N) {
-    vec4 sc = uShadowVP * vec4(vWorld + N * uShadowTexel * 1.5, 1.0);
-    vec3 p = sc.xyz / sc.w * 0.5 + 0.5;
-    // One linear-filtered compare is a 2 x 2 PCF already; four widen it on the higher levels.
-#if SHADOW_TAPS == 1
-    float s = texture(uShadowMap, p);
-#else
-    float t = uShadowTexel * 0.5;
-    float s = 0.25 * (texture(uShadowMap, vec3(p.xy + vec2(-t, -t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, -t), p.z))
-                    + texture(uShadowMap, vec3(p.xy + vec2(-t, t), p.z)) + texture(uShadowMap, vec3(p.xy + vec2(t, t), p.z)));
-#endif
+#if SHADOW
+float Shadow() {
+    vec3 p = vShadow;
+    // Four texelFetch compares blended bilinearly (a 2 x 2 PCF): no filtering, LOD or compare
+    // state, the cheapest reads a software rasteriser has.
+    float size = 1.0 / uShadowTexel;
+    vec2 st = p.xy * size - 0.5;
+    ivec2 i0 = clamp(ivec2(floor(st)), ivec2(0), ivec2(int(size) - 2));
+    vec2 f = clamp(st - vec2(i0), 0.0, 1.0);
+    float s00 = step(p.z, texelFetch(uShadowMap, i0, 0).r);
+    float s10 = step(p.z, texelFetch(uShadowMap, i0 + ivec2(1, 0), 0).r);
+    float s01 = step(p.z, texelFetch(uShadowMap, i0 + ivec2(0, 1), 0).r);
+    float s11 = step(p.z, texelFetch(uShadowMap, i0 + ivec2(1, 1), 0).r);
+    float s = mix(mix(s00, s10, f.x), mix(s01, s11, f.x), f.y);
     // Fade out towards the edge of the shadowed square (and beyond it) instead of cutting off.
     vec2 e = abs(p.xy - 0.5) * 2.0;
     float fade = max(smoothstep(0.8, 1.0, max(e.x, e.y)), step(1.0, p.z));
@@ -120,8 +133,8 @@ void main() {
     {
         vec3 L = -uDirDir;
         float ndl = max(dot(N, L), 0.0);
-#if SHADOW_TAPS > 0
-        float sh = Shadow(N);
+#if SHADOW
+        float sh = Shadow();
 #else
         float sh = 1.0;
 #endif
@@ -209,7 +222,11 @@ void main() {
         c = Aces(c * uExposure * 1.25);
         float d = distance(vUV, vec2(0.5));
         c *= 1.0 - uVignette * smoothstep(0.25, 0.75, d);
-        float n = fract(sin(dot(gl_FragCoord.xy + uTime * 61.0, vec2(12.9898, 78.233))) * 43758.5453);
+        // Integer hash: sin() is a long polynomial on a software rasteriser.
+        uvec2 q = uvec2(gl_FragCoord.xy) * uvec2(1664525u, 1013904223u) + uvec2(uint(uTime * 60.0) * 747796405u);
+        uint h = (q.x ^ (q.y >> 15)) * 2891336453u;
+        h ^= h >> 13;
+        float n = float(h & 65535u) / 65535.0;
         c += (n - 0.5) * uGrain;
     }
     oColor = vec4(c, 1.0);
@@ -314,10 +331,10 @@ struct LitUniforms {
 // What a lit program variant has compiled in.
 struct LitKey {
     uint8_t points = 0;      // point lights (0..8)
-    uint8_t shadowTaps = 0;  // 0 none, 1 or 4
-    bool dir = false, spot = false, fog = false, unlit = false;
+    bool shadow = false;
+    bool dir = false, spot = false, fog = false, unlit = false, specular = false;
     uint32_t Pack() const {
-        return points | (shadowTaps << 4) | (dir << 8) | (spot << 9) | (fog << 10) | (unlit << 11);
+        return points | (shadow << 4) | (dir << 8) | (spot << 9) | (fog << 10) | (unlit << 11) | (specular << 12);
     }
 };
 
@@ -349,6 +366,22 @@ struct Frustum {
         return true;
     }
 };
+
+// Whether a box may reach into a cone (apex p, unit axis d, cosine of the half angle): the
+// box's bounding sphere against the cone widened by the sphere's radius.
+bool InCone(Vec3 p, Vec3 d, float cosHalf, const Bounds& b) {
+    Vec3 c = b.Center();
+    float radius = (b.max - b.min).Length() * 0.5f;
+    Vec3 v = c - p;
+    float along = Dot(v, d);
+    float dist2 = v.SqrLength();
+    if (dist2 <= radius * radius) return true;
+    float sinHalf = std::sqrt(std::max(0.0f, 1 - cosHalf * cosHalf));
+    // Distance from the sphere centre to the cone's surface (negative inside).
+    float perp = std::sqrt(std::max(0.0f, dist2 - along * along));
+    float surface = perp * cosHalf - along * sinHalf;
+    return surface < radius;
+}
 
 Mat4 NormalMatrix(const Mat4& model) { return model.Inverse().Transposed(); }
 
@@ -411,10 +444,10 @@ struct GLRenderer::Impl {
         auto it = lit.find(key.Pack());
         if (it != lit.end()) return it->second.program ? &it->second : nullptr;
         std::string defines = "#version 330 core\n#define POINTS " + std::to_string(key.points) +
-                              "\n#define SHADOW_TAPS " + std::to_string(key.shadowTaps) + "\n#define DIR " +
+                              "\n#define SHADOW " + std::to_string(key.shadow) + "\n#define DIR " +
                               std::to_string(key.dir) + "\n#define SPOT " + std::to_string(key.spot) +
                               "\n#define FOG " + std::to_string(key.fog) + "\n#define UNLIT " +
-                              std::to_string(key.unlit) + "\n";
+                              std::to_string(key.unlit) + "\n#define SPECULAR " + std::to_string(key.specular) + "\n";
         std::string fs = defines + kLitFS;
         std::string why;
         LitProgram& p = lit[key.Pack()];
@@ -514,12 +547,11 @@ struct GLRenderer::Impl {
         shadowSize = size;
         glBindTexture(GL_TEXTURE_2D, shadowTex);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
         glDrawBuffer(GL_NONE);
@@ -543,7 +575,7 @@ GLRenderer::~GLRenderer() = default;
 bool GLRenderer::Init(std::string* error) {
     Impl& d = *impl_;
     // The plainest and the richest variants, so a driver that cannot build them fails here.
-    bool litOk = d.LitFor(LitKey{}, error) && d.LitFor(LitKey{8, 4, true, true, true, false}, error);
+    bool litOk = d.LitFor(LitKey{}, error) && d.LitFor(LitKey{8, true, true, true, true, false, true}, error);
     d.depth = litOk ? Link(kDepthVS, kDepthFS, error) : 0;
     d.line = d.depth ? Link(kLineVS, kLineFS, error) : 0;
     d.post = d.line ? Link(kPostVS, kPostFS, error) : 0;
@@ -656,7 +688,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             }
             Material* m = r->sharedMaterial();
             if (m->transparent()) blended.push_back({r, m, -SqrDistance(r->worldBounds().Center(), camPos)});
-            else opaque.push_back({r, m, static_cast<float>(m->id())});
+            else opaque.push_back({r, m, SqrDistance(r->worldBounds().Center(), camPos)});
         }
         std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
         std::sort(blended.begin(), blended.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
@@ -729,8 +761,10 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             pc[i * 3 + 2] = l->color.b * l->intensity;
         }
         const bool spotOn = spot && spot->range > 0;
+        const Vec3 spotPos = spotOn ? spot->transform().position() : Vec3{};
+        const Vec3 spotDir = spotOn ? spot->transform().forward().Normalized() : Vec3::Forward();
+        const float spotCosOuter = spotOn ? std::cos(std::clamp(spot->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad) : 1.0f;
         const bool fogOn = RenderSettings::fog() && RenderSettings::fogDensity() > 0;
-        const uint8_t shadowTaps = shadows ? (d.shadowSize > 1024 ? 4 : 1) : 0;
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTex : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -787,10 +821,11 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             if (!key.unlit) {
                 for (size_t i = 0; i < points.size(); ++i)
                     if (reaches({pp[i * 4], pp[i * 4 + 1], pp[i * 4 + 2]}, pp[i * 4 + 3], b)) mask |= 1u << i;
-                key.spot = spotOn && reaches(spot->transform().position(), spot->range, b);
+                key.spot = spotOn && reaches(spotPos, spot->range, b) && InCone(spotPos, spotDir, spotCosOuter, b);
                 key.points = static_cast<uint8_t>(std::popcount(mask));
                 key.dir = dir != nullptr;
-                key.shadowTaps = key.dir ? shadowTaps : 0;
+                key.shadow = key.dir && shadows;
+                key.specular = pl.specular;
             }
             if (key.Pack() != currentKey) {
                 LitProgram* p = d.LitFor(key);
@@ -859,7 +894,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         };
 
         // Static batches (already in world space) near to far, so the depth test rejects what
-        // they hide before it is shaded.
+        // they hide before it is shaded (llvmpipe tests depth ahead of the fragment shader).
         std::vector<std::pair<float, size_t>> opaqueBatches;
         std::vector<size_t> blendedBatches;
         for (size_t i = 0; i < d.batchGpu.size(); ++i) {
@@ -870,9 +905,8 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 blendedBatches.push_back(i);
                 continue;
             }
-            Vec3 q{std::clamp(camPos.x, bb.min.x, bb.max.x), std::clamp(camPos.y, bb.min.y, bb.max.y),
-                   std::clamp(camPos.z, bb.min.z, bb.max.z)};
-            opaqueBatches.emplace_back(SqrDistance(q, camPos), i);
+            // By centre: a ground slab under the camera goes last, after what stands on it.
+            opaqueBatches.emplace_back(SqrDistance(bb.Center(), camPos), i);
         }
         std::sort(opaqueBatches.begin(), opaqueBatches.end());
         for (auto& [dist, i] : opaqueBatches) drawBatch(i);

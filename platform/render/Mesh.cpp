@@ -61,12 +61,13 @@ void BuildBox(Builder& b, Vec3 h, bool w) {
     BoxFace(b, {0, 0, -h.z}, {1, 0, 0}, {0, 1, 0}, h.x, h.y, {0, 0, -1}, w);
 }
 
-// Facets around Y by diameter: a can or a stone needs 12, a barrel 16, a metre and up 24.
-// Small round props are the bulk of a yard's triangles and a software rasteriser pays per vertex.
+// Facets around Y by diameter: a can or a stone gets 8, a barrel 12, a metre 20 and up to 24.
+// Small round props are the bulk of a yard's triangles, and a software rasteriser pays for
+// every triangle in every tile it touches.
 int RoundSegments(Vec3 h) {
     float d = 2 * std::max(h.x, h.z);
-    int seg = 4 * static_cast<int>(std::lround((8.0f + 16.0f * d) / 4.0f));
-    return std::clamp(seg, 12, 24);
+    int seg = 4 * static_cast<int>(std::lround((4.0f + 16.0f * d) / 4.0f));
+    return std::clamp(seg, 8, 24);
 }
 
 // Ellipsoidal rings around Y: ring k at polar angle theta[k] with a vertical offset[k].

@@ -15,6 +15,7 @@ struct RenderPipeline {
     bool spotLight = true;         // the one spot light (the flashlight)
     bool postProcessing = true;    // whether cameras' post-processing switch may take effect
     int textureSize = 256;         // procedural texture resolution (texels per side)
+    bool specular = true;          // highlights (a tenth of the pixel cost on a software rasteriser)
     bool operator==(const RenderPipeline&) const = default;
 
     static constexpr int kLevelCount = 5;

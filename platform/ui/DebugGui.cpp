@@ -4,6 +4,9 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <string>
+
+#include "platform/core/Log.h"
 #include "platform/ui/UIFonts.h"
 #include "platform/ui/UISystem.h"
 
@@ -112,5 +115,16 @@ bool DebugGui::wantsPointer() { return Open() && ImGui::GetIO().WantCaptureMouse
 bool DebugGui::wantsKeyboard() { return Open() && ImGui::GetIO().WantCaptureKeyboard; }
 
 Vec2 DebugGui::screenSize() { return UISystem::CurrentScreenSize(); }
+
+int DebugGui::CloseOpenScopes() {
+    int open = g_windowDepth + g_scrollDepth;
+    if (open == 0 || !Open()) return 0;
+    Log::Warning("DebugGui: " + std::to_string(open) + " Begin/BeginScrollArea call(s) without their End this frame");
+    // Innermost first is unknown here; child areas close before windows, which covers the
+    // usual nesting (areas inside windows).
+    while (g_scrollDepth > 0) EndScrollArea();
+    while (g_windowDepth > 0) End();
+    return open;
+}
 
 }  // namespace engine

@@ -41,6 +41,10 @@ public:
     static bool wantsPointer();
     static bool wantsKeyboard();
     static Vec2 screenSize();
+
+    // The UI system, before it closes the frame: ends what game code left open, with a warning
+    // (an unbalanced Begin would otherwise abort inside Dear ImGui). Returns how many.
+    static int CloseOpenScopes();
 };
 
 }  // namespace engine

@@ -87,7 +87,7 @@ void UIImage::Draw(UIDrawContext& ctx, const Rect& r) {
 void UIImage::reflect(Reflector& r) {
     UIGraphic::reflect(r);
     r.Field("sprite", sprite_);
-    r.Field("type", type);
+    r.Field("imageType", type);  // "type" names the component in scene files
     r.Field("fillMethod", fillMethod);
     r.Field("fillOrigin", fillOrigin);
     r.Field("fillClockwise", fillClockwise);

@@ -220,7 +220,10 @@ UISystem::~UISystem() {
     }
     impl_->gl = false;
     ImGui::SetCurrentContext(impl_->imgui);
-    if (impl_->frameOpen) ImGui::EndFrame();
+    if (impl_->frameOpen) {
+        DebugGui::CloseOpenScopes();
+        ImGui::EndFrame();
+    }
     impl_->trees.clear();  // draw lists reference the context's shared data
     ImGui::DestroyContext(impl_->imgui);
     if (g_live == this) g_live = nullptr;
@@ -481,7 +484,10 @@ void UISystem::Impl::BeginImGuiFrame() {
 
 void UISystem::OnInputPoll() {
     ImGui::SetCurrentContext(impl_->imgui);
-    if (impl_->frameOpen) ImGui::EndFrame();  // a frame without a UI phase
+    if (impl_->frameOpen) {  // a frame without a UI phase
+        DebugGui::CloseOpenScopes();
+        ImGui::EndFrame();
+    }
     impl_->HookEngine();
     impl_->ReadSafeAreaSetting();
     impl_->input = UIInputFrame{};
@@ -555,6 +561,7 @@ bool UISystem::Impl::SnapshotsMatch(const Tree& t) const {
     for (const Node& n : t.nodes) {
         const auto& ch = n.go->transform().children();
         if (ch.size() != n.childCount) return false;
+        if (n.childCount == 0) continue;
         if (!std::equal(ch.begin(), ch.end(), t.children.begin() + n.childBegin)) return false;
     }
     return true;
@@ -969,6 +976,7 @@ void UISystem::BuildDrawLists() {
     }
 
     // The debug GUI draws over everything.
+    DebugGui::CloseOpenScopes();
     if (I.inspector) I.inspectorView.Draw(&I.inspector);
     ImGui::Render();
     I.frameOpen = false;

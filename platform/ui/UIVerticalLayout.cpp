@@ -13,6 +13,11 @@ namespace {
 // Children placed by a layout have point anchors, so sizeDelta is their size.
 float Height(const UIRect& r) { return r.anchorMin().y == r.anchorMax().y ? r.sizeDelta().y : r.rect().height; }
 float Width(const UIRect& r) { return r.anchorMin().x == r.anchorMax().x ? r.sizeDelta().x : r.rect().width; }
+// Its size without walking up the parents when the anchors make sizeDelta the size.
+Vec2 SizeOf(const UIRect& r) {
+    if (r.anchorMin() == r.anchorMax()) return r.sizeDelta();
+    return r.size();
+}
 
 }  // namespace
 
@@ -40,7 +45,7 @@ void UIVerticalLayout::OnUILayout(UISystem& ui) {
     contentHeight_ = Measure();
     if (!fitHeight) return;
     UIRect* own = GetComponent<UIRect>();
-    if (own && std::fabs(own->size().y - contentHeight_) > 1e-3f)
+    if (own && std::fabs(SizeOf(*own).y - contentHeight_) > 1e-3f)
         own->SetSizeWithCurrentAnchors(UIRect::Axis::Vertical, contentHeight_);
 }
 
@@ -48,7 +53,16 @@ void UIVerticalLayout::OnUIChildrenLayout(UISystem& ui) {
     CollectChildren(ui);
     UIRect* own = GetComponent<UIRect>();
     if (!own) return;
-    Rect r = own->rect();
+    Vec2 size = SizeOf(*own);
+    // Unchanged inputs and children nobody touched since: every child is already in place.
+    Inputs in{size, contentHeight_, spacing, paddingLeft, paddingRight, paddingTop, childAlignment, controlChildWidth,
+              childrenGeneration_};
+    if (in == placedWith_ && placedStamps_.size() == children_.size()) {
+        bool same = true;
+        for (size_t i = 0; i < children_.size() && same; ++i) same = children_[i]->stamp() == placedStamps_[i];
+        if (same) return;
+    }
+    Rect r{0, 0, size.x, size.y};
     float innerW = r.width - paddingLeft - paddingRight;
     float innerH = r.height - paddingTop - paddingBottom;
     float stacked = contentHeight_ - paddingTop - paddingBottom;
@@ -70,6 +84,9 @@ void UIVerticalLayout::OnUIChildrenLayout(UISystem& ui) {
         c.SetAnchoredPosition({x + piv.x * w, -y - (1 - piv.y) * h});
         y += h + spacing;
     }
+    placedWith_ = in;
+    placedStamps_.resize(children_.size());
+    for (size_t i = 0; i < children_.size(); ++i) placedStamps_[i] = children_[i]->stamp();
 }
 
 void UIVerticalLayout::reflect(Reflector& r) {

@@ -36,6 +36,17 @@ private:
     // The active children's rects in order, valid for one UI tree generation.
     std::vector<UIRect*> children_;
     uint32_t childrenGeneration_ = 0;
+    // What the children were last placed from, and their stamps right after.
+    struct Inputs {
+        Vec2 size;
+        float content, spacing, left, right, top;
+        TextAnchor align;
+        bool controlWidth;
+        uint32_t generation;
+        bool operator==(const Inputs&) const = default;
+    };
+    Inputs placedWith_{{-1, -1}, 0, 0, 0, 0, 0, TextAnchor::UpperLeft, false, 0};
+    std::vector<uint32_t> placedStamps_;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 
@@ -85,12 +86,19 @@ WebRequest::Awaiter WebRequest::Send() {
     easy_ = e;
     errorBuffer_.assign(CURL_ERROR_SIZE, '\0');
     float limit = timeout_ > 0 ? timeout_ : Settings::GetFloat("web.timeoutSeconds", 10.0f);
-    if (!(limit > 0) || !std::isfinite(limit)) limit = 10.0f;
+    if (!(limit > 0) || !std::isfinite(limit)) {
+        Log::Warning("Setting web.timeoutSeconds must be a positive number; using 10");
+        limit = 10.0f;
+    }
+    limit = std::min(limit, 86400.0f);  // keeps the milliseconds inside a long
 
     curl_easy_setopt(e, CURLOPT_URL, url_.c_str());
     curl_easy_setopt(e, CURLOPT_PRIVATE, this);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, errorBuffer_.data());
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    // Cancelling while a name is still resolving would otherwise join the resolver thread
+    // on the main thread, freezing the frame until the DNS lookup gives up.
+    curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(std::ceil(limit * 1000.0f)));
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https,file");
     curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);

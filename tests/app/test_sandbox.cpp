@@ -41,7 +41,7 @@ protected:
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60); ++i) engine_->Step(1.0f / 60);
     }
-    GameObject* Find(const char* path) { return engine_->scenes().FindObject(path); }
+    GameObject* Find(const char* path) { return FindObject(path); }
     std::unique_ptr<Engine> engine_;
 };
 
@@ -65,7 +65,7 @@ TEST_F(SandboxScene, the_player_walks_forward_and_the_walls_hold) {
     Run(2);
     Vec3 moved = Find("Player")->transform().position();
     EXPECT_GT(moved.z - start.z, 5.0f);  // about 5 m/s once the axis has ramped up
-    // Turned round and held against the south wall, the capsule stays inside the yard.
+    // Turned round and held against the south wall (east of the gate), the capsule stays inside.
     Input::SimulateKey(Key::W, false);
     Input::SimulateKey(Key::S, true);
     Run(8);
@@ -83,14 +83,14 @@ TEST_F(SandboxScene, the_walker_patrols_its_route_on_the_navigation_mesh) {
     EXPECT_GE(patrol->pointIndex(), 1);  // 28 m to the second point at 2.5 m/s
 }
 
-TEST_F(SandboxScene, the_gate_trigger_lets_rays_through_unless_asked) {
+TEST_F(SandboxScene, rays_pass_the_gate_trigger_unless_the_mask_names_its_layer) {
     Run(0.1f);
-    Vec3 from{0, 1.5f, -26}, down{0, 0, -1};
+    // Out through the open gate: only a mask naming layer 2 sees the trigger.
+    Vec3 from{0, 1.5f, -26}, south{0, 0, -1};
     RaycastHit hit;
-    ASSERT_TRUE(Physics::Raycast(from, down, hit, 10));
-    EXPECT_NE(hit.gameObject()->name(), "Gate Trigger");
-    ASSERT_TRUE(Physics::Raycast(from, down, hit, 10, Physics::IgnoreRaycastLayerMask));
-    EXPECT_EQ(hit.gameObject()->name(), "Gate Trigger");
+    EXPECT_FALSE(Physics::Raycast(from, south, hit, 10));
+    ASSERT_TRUE(Physics::Raycast(from, south, hit, 10, Physics::IgnoreRaycastLayerMask));
+    EXPECT_EQ(hit.gameObject()->name, "Gate Trigger");
 }
 
 }  // namespace

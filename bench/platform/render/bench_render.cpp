@@ -4,6 +4,8 @@
 //   SDL_VIDEODRIVER=offscreen bench_render --shots=/tmp/shots        writes the fixture's PNGs
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -24,6 +26,14 @@
 using namespace engine;
 
 namespace {
+
+// CPU seconds of every thread of the process (the rasteriser threads included).
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
 
 constexpr int kObjects = 2000;
 constexpr int kDynamic = 100;  // pickups, doors, the enemy: drawn one by one every frame
@@ -214,6 +224,7 @@ void BM_CompoundFrame(benchmark::State& state) {
         return;
     }
     if (std::getenv("NOSHADOW")) { RenderPipeline p = c->render->pipeline(); p.shadows = false; c->render->SetActivePipeline(p); }
+    if (std::getenv("SCALE")) { RenderPipeline p = c->render->pipeline(); p.resolutionScale = std::atof(std::getenv("SCALE")); c->render->SetActivePipeline(p); }
     if (std::getenv("NOPOST")) c->camera->postProcessing = false;
     if (std::getenv("NOSPOT")) c->flashlight->SetEnabled(false);
     if (std::getenv("NOSUN")) c->sun->SetEnabled(false);
@@ -223,13 +234,17 @@ void BM_CompoundFrame(benchmark::State& state) {
     c->render->WaitForGPU();
     int frame = 0;
     double submit = 0;
+    const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         Animate(*c, ++frame);
         c->engine.Step(1.0f / 60);
         submit += c->render->stats().submitMs;
     }
     c->render->WaitForGPU();
+    const double cpu = ProcessCpuSeconds() - cpu0;
     const RenderStats& s = c->render->stats();
+    // All threads' CPU per frame: on two cores the frame rate cannot exceed 2000 / cpu_ms.
+    state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
     state.counters["objects"] = c->objects;

@@ -114,10 +114,14 @@ struct Menu {
                 }
             }
         }
-        // A mouse resting over a button and a finger held on a slider.
-        pointers = {{PointerEvent::kMouseId, {100, 1070}, false}, {0, {480, 1040}, true}};
+        // A mouse resting over the first button and a finger held on the third column's first slider.
+        pointers = {{PointerEvent::kMouseId, {100, 1060}, false}, {0, {480, 1020}, true}};
         for (int i = 0; i < 3; ++i) engine->Step(1.0f / 60.0f);
+        GameObject* held = ui->Raycast(pointers[1].position);
+        slider = held ? held->GetComponent<UISlider>() : nullptr;
+        if (!slider) Log::Error("bench: the held finger is not on a slider");
     }
+    UISlider* slider = nullptr;
     std::unique_ptr<Engine> engine;
     UISystem* ui = nullptr;
     std::vector<UIPointerSample> pointers;
@@ -156,13 +160,13 @@ void BM_BuildDrawLists(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDrawLists)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// For comparison: the held finger drags the slider every frame, so one subtree relayouts.
+// For comparison: the held finger drags a slider every frame, so its subtree relayouts.
 void BM_LayoutAndEvents_Dragging(benchmark::State& state) {
     Menu& m = TheMenu();
     float x = 0;
     for (auto _ : state) {
         x = x > 150 ? 0 : x + 10;
-        m.pointers[1].position = {400 + x, 1040};
+        m.pointers[1].position = {400 + x, 1020};
         m.ui->OnInputPoll();
         auto t0 = Clock::now();
         m.ui->UpdateLayoutAndEvents();
@@ -170,7 +174,8 @@ void BM_LayoutAndEvents_Dragging(benchmark::State& state) {
         m.ui->BuildDrawLists();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
     }
-    m.pointers[1].position = {480, 1040};
+    m.pointers[1].position = {480, 1020};
+    state.counters["value"] = m.slider ? m.slider->value() : -1;
 }
 BENCHMARK(BM_LayoutAndEvents_Dragging)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

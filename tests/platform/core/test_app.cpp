@@ -174,4 +174,10 @@ TEST(App, open_url_hands_the_address_to_xdg_open_without_a_shell) {
     for (int i = 0; i < 500 && !std::filesystem::exists(out); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_EQ(ReadFile(out), "1|" + url);
+
+    // Without a handler on the path the call says so instead of pretending it worked.
+    env.Set("PATH", (dir / "empty").c_str());
+    LogCapture log;
+    EXPECT_FALSE(App::OpenURL("https://example.test/"));
+    EXPECT_TRUE(log.Contains("xdg-open"));
 }

@@ -1,5 +1,6 @@
 // Preference store: typed reads, persistence, corrupt stores, crash safety of the writes.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,7 +113,12 @@ TEST_F(PrefsTest, an_unreadable_store_is_kept_aside_and_an_empty_one_used) {
         for (auto& f : CorruptCopies()) std::filesystem::remove(f);
         WriteFile(store(), text);
         LogCapture log;
+        // A listener that reads the store (the debug console might) must not deadlock.
+        bool listenerSawKey = true;
+        const int reader = Log::AddListener([&](LogLevel, const std::string&) { listenerSawKey = Prefs::HasKey("a"); });
         Prefs::Open(store());
+        Log::RemoveListener(reader);
+        EXPECT_FALSE(listenerSawKey);
         EXPECT_FALSE(Prefs::HasKey("a"));
         EXPECT_TRUE(log.Contains("corrupt"));
         auto copies = CorruptCopies();
@@ -192,9 +198,12 @@ TEST_F(PrefsTest, killing_a_writer_at_random_moments_never_leaves_a_partial_stor
     int lastGeneration = 0;
     for (int round = 0; round < 50; ++round) {
         Prefs::Open(dir / "unused.json");  // the parent holds no state while the child writes
+        int saved[2];
+        ASSERT_EQ(pipe(saved), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(saved[0]);
             Prefs::Open(store());
             for (int g = Prefs::GetInt("gen") + 1;; ++g) {
                 Prefs::SetInt("gen", g);
@@ -202,24 +211,30 @@ TEST_F(PrefsTest, killing_a_writer_at_random_moments_never_leaves_a_partial_stor
                 Prefs::SetString("text", std::to_string(g) + big);
                 Prefs::SetInt("key" + std::to_string(g % 7), g);
                 Prefs::Flush();
+                (void)!write(saved[1], &g, sizeof g);
             }
         }
-        usleep(std::uniform_int_distribution<int>(200, 15000)(rng));
+        close(saved[1]);
+        // Kill only after the first save of this round, so progress does not depend on how
+        // slow the build is, then at a random moment of a later write.
+        pollfd pfd{saved[0], POLLIN, 0};
+        const bool progressed = poll(&pfd, 1, 5000) == 1;
+        usleep(std::uniform_int_distribution<int>(0, 3000)(rng));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
+        close(saved[0]);
+        ASSERT_TRUE(progressed) << "round " << round << ": the writer never saved";
 
         LogCapture log;
         Prefs::Open(store());
         ASSERT_TRUE(log.lines.empty()) << "round " << round << ": " << log.lines[0];
         const int g = Prefs::GetInt("gen");
-        ASSERT_GE(g, lastGeneration) << "round " << round;
-        if (g > 0) {
-            ASSERT_EQ(Prefs::GetFloat("half"), static_cast<float>(g) / 2) << "round " << round;
-            ASSERT_EQ(Prefs::GetString("text"), std::to_string(g) + big) << "round " << round;
-            ASSERT_EQ(Prefs::GetInt("key" + std::to_string(g % 7)), g) << "round " << round;
-        }
+        ASSERT_GT(g, lastGeneration) << "round " << round;
+        ASSERT_EQ(Prefs::GetFloat("half"), static_cast<float>(g) / 2) << "round " << round;
+        ASSERT_EQ(Prefs::GetString("text"), std::to_string(g) + big) << "round " << round;
+        ASSERT_EQ(Prefs::GetInt("key" + std::to_string(g % 7)), g) << "round " << round;
         lastGeneration = g;
     }
-    EXPECT_GT(lastGeneration, 50) << "the writer should have completed many saves";
+    RecordProperty("saves", lastGeneration);
 }

@@ -107,7 +107,14 @@ TEST_F(SettingsTest, bad_files_give_defaults_and_never_show_a_value_in_the_log) 
 
     Load("[1, 2]", "");
     EXPECT_EQ(Settings::GetInt("web.timeoutSeconds", 10), 10);
+    // A listener that reads a setting while a file is reported must not deadlock.
+    bool listenerRead = false;
+    const int reader = engine::Log::AddListener([&](engine::LogLevel, const std::string&) {
+        listenerRead = !Settings::Has("web.timeoutSeconds");
+    });
     Settings::LoadFrom(dir / "missing.json", "");
+    engine::Log::RemoveListener(reader);
+    EXPECT_TRUE(listenerRead);
     EXPECT_TRUE(log.Contains("missing.json"));
 }
 

@@ -9,9 +9,11 @@
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsComponents.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "tests/platform/navigation/NavTestWorld.h"
 
 namespace navtest {
@@ -23,7 +25,7 @@ protected:
 
     void SetUp() override {
         engine_ = std::make_unique<Engine>(EngineConfig{.headless = true});
-        physics_ = engine_->AddSystem(std::make_unique<PhysicsSystem>());
+        engine_->AddSystem(std::make_unique<PhysicsSystem>());
         nav_ = engine_->AddSystem(std::make_unique<NavigationSystem>());
         registerPhysicsComponents(ComponentRegistry::Get());
         registerNavigationComponents(ComponentRegistry::Get());
@@ -44,7 +46,6 @@ protected:
     }
 
     std::unique_ptr<Engine> engine_;
-    PhysicsSystem* physics_ = nullptr;
     NavigationSystem* nav_ = nullptr;
 };
 
@@ -75,21 +76,55 @@ TEST_F(NavOnColliders, a_loaded_scene_walks_its_agent_round_a_collider_wall) {
     EXPECT_LT(FlatDistance(guard->transform().position(), goal), 0.3f);
 }
 
-TEST_F(NavOnColliders, triggers_and_falling_bodies_leave_the_walkable_area_alone) {
+TEST_F(NavOnColliders, only_static_solid_colliders_take_floor_away) {
     Scene& scene = engine_->scenes().NewScene("yard");
     scene.settings()["navigation"] = Json::object();
     Box("Floor", {0, -0.1f, 0}, {20, 0.2f, 20});
-    Box("Wall", {0, 1.25f, 0}, {20, 2.5f, 0.4f});
-    // Both span the yard from side to side like the wall; they would cut it as well if they
-    // counted as static geometry.
-    Box("Volume", {0, 1.0f, 5}, {20, 2.0f, 0.4f})->GetComponent<BoxCollider>()->isTrigger = true;
-    GameObject* crate = Box("Crate", {0, 0.5f, -5}, {20, 1.0f, 0.4f});
-    crate->AddComponent<Rigidbody>();
+    struct Case {
+        const char* what;
+        Vec3 at;
+        bool walkable;
+    };
+    const Case cases[] = {
+        {"a static crate", {-8, 0, 0}, false},
+        {"a trigger volume", {-5, 0, 0}, true},
+        {"a falling crate", {-2, 0, 0}, true},
+        {"a kinematic lid", {1, 0, 0}, true},
+        {"a ragdoll's limb under a kinematic body", {4, 0, 0}, true},
+        {"an agent's own body", {7, 0, 0}, true},
+    };
+    Box("Static crate", cases[0].at + Vec3{0, 0.5f, 0}, {1, 1, 1});
+    Box("Trigger", cases[1].at + Vec3{0, 1, 0}, {1, 2, 1})->GetComponent<BoxCollider>()->isTrigger = true;
+    Box("Falling crate", cases[2].at + Vec3{0, 0.5f, 0}, {1, 1, 1})->AddComponent<Rigidbody>();
+    Box("Lid", cases[3].at + Vec3{0, 0.5f, 0}, {1, 1, 1})->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* ragdoll = CreateGameObject("Ragdoll");
+    ragdoll->transform().SetPosition(cases[4].at);
+    ragdoll->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* limb = CreateGameObject("Limb");
+    limb->transform().SetParent(&ragdoll->transform());
+    limb->transform().SetLocalPosition({0, 0.4f, 0});
+    limb->AddComponent<SphereCollider>()->radius = 0.4f;
+    GameObject* guard = CreateGameObject("Guard");
+    guard->transform().SetPosition(cases[5].at);
+    auto* body = guard->AddComponent<CapsuleCollider>();
+    body->center = {0, 1, 0};
+    body->radius = 0.4f;
+    guard->AddComponent<NavMeshAgent>();
+
     nav_->OnSceneLoaded(scene);
     ASSERT_TRUE(nav_->hasMesh());
-    EXPECT_EQ(Status({0, 0, -2}, {0, 0, 2}), NavPathStatus::Partial) << "the static wall cuts the yard in two";
-    EXPECT_EQ(Status({0, 0, 2}, {0, 0, 8}), NavPathStatus::Complete) << "the trigger volume does not";
-    EXPECT_EQ(Status({0, 0, -8}, {0, 0, -2}), NavPathStatus::Complete) << "the dynamic crate does not";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NavMeshHit hit;
+        ASSERT_TRUE(nav_->SamplePosition(c.at, 2.0f, hit));
+        if (c.walkable)
+            EXPECT_LT(FlatDistance(hit.position, c.at), 0.05f);
+        else
+            EXPECT_GT(FlatDistance(hit.position, c.at), 0.5f);
+    }
+    EXPECT_TRUE(guard->GetComponent<NavMeshAgent>()->isOnNavMesh());
+    engine_->Step(kDt);
+    EXPECT_LT(FlatDistance(guard->transform().position(), cases[5].at), 0.05f) << "placed where it stands";
 }
 
 TEST_F(NavOnColliders, a_shut_door_leaves_its_doorway_walkable_and_an_open_one_carves_it) {

@@ -70,6 +70,36 @@ TEST_F(BodyTest, kinematic_bodies_follow_their_transform_and_keep_velocity_acros
     EXPECT_LT(rb->velocity().y, -1.0f);
 }
 
+TEST_F(BodyTest, a_dynamic_body_carries_the_triggers_of_its_object) {
+    GameObject* go = Object("Carrier", {0, 0, 0});
+    go->AddComponent<SphereCollider>()->radius = 0.2f;
+    auto* aura = go->AddComponent<SphereCollider>();
+    aura->radius = 1.0f;
+    aura->isTrigger = true;
+    Rigidbody* rb = Body(go, false, false);
+    rb->SetVelocity({2, 0, 0});
+    Frames(50);
+    EXPECT_NEAR(go->transform().position().x, 2.0f, 0.05f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider.get(), aura);
+    EXPECT_NEAR(hit.point.y, 1.0f, 0.05f);
+    EXPECT_FALSE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, 10));
+}
+
+TEST_F(BodyTest, a_static_collider_moved_into_a_sleeping_body_wakes_and_pushes_it) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* crate = Object("Crate", {0, 0.25f, 0});
+    crate->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    Rigidbody* rb = Body(crate, false);
+    BoxCollider* door = Box("Door", {-2, 1, 0}, {0.1f, 2, 2});
+    Frames(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    door->transform().SetPosition({-0.2f, 1, 0});  // swung shut into the crate's left half
+    Frames(20);
+    EXPECT_GT(crate->transform().position().x, -0.2f + 0.05f + 0.25f - 0.02f);
+}
+
 TEST_F(BodyTest, an_impulse_off_centre_pushes_and_spins) {
     GameObject* go = Object("Screw", {0, 0, 0});
     go->AddComponent<BoxCollider>()->size = {0.2f, 1, 0.2f};

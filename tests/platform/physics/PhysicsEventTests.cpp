@@ -199,6 +199,37 @@ TEST_F(EventTest, disabling_a_volume_from_its_own_enter_still_balances_the_count
     EXPECT_EQ(log->others, (std::vector<std::string>{"+Volume", "-Volume"}));
 }
 
+TEST_F(EventTest, rebuilding_a_body_inside_a_volume_sends_nothing) {
+    auto* volumeLog = Box("Volume", {0, 1, 0}, {4, 2, 4}, true)->gameObject().AddComponent<Recorder>();
+    GameObject* mover = Object("Mover", {0, 1, 0});
+    mover->AddComponent<SphereCollider>();
+    Rigidbody* rb = Body(mover, true, false);
+    Frames(3);
+    ASSERT_EQ(volumeLog->enters, 1);
+    rb->SetKinematic(false);                                 // kinematic switch rebuilds the object
+    Frames(3);
+    mover->AddComponent<BoxCollider>()->size = {0.2f, 0.2f, 0.2f};  // so does a second collider
+    Frames(3);
+    EXPECT_EQ(volumeLog->others, (std::vector<std::string>{"+Mover", "+Mover"}));  // one per collider
+    EXPECT_EQ(volumeLog->exits, 0);
+}
+
+TEST_F(EventTest, a_volume_switched_on_around_a_sleeping_body_sees_it) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* crate = Object("Crate", {0, 0.25f, 0});
+    crate->AddComponent<BoxCollider>()->size = {0.5f, 0.5f, 0.5f};
+    Rigidbody* rb = Body(crate, false);
+    auto* log = crate->AddComponent<Recorder>();
+    Frames(200);
+    ASSERT_TRUE(rb->IsSleeping());
+    BoxCollider* volume = Box("Noise Zone", {0, 0.5f, 0}, {3, 1, 3}, true);
+    Frames(3);
+    EXPECT_EQ(log->others, std::vector<std::string>{"+Noise Zone"});
+    volume->SetEnabled(false);
+    EXPECT_EQ(log->others.back(), "-Noise Zone");  // at once, from the disable itself
+    EXPECT_TRUE(rb->IsSleeping());
+}
+
 TEST_F(EventTest, a_body_falling_onto_a_floor_sends_one_collision_enter_to_both) {
     auto* floorLog = Box("Floor", {0, -0.5f, 0}, {10, 1, 10})->gameObject().AddComponent<Recorder>();
     GameObject* crate = Object("Crate", {0, 2, 0});

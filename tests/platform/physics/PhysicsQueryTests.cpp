@@ -107,6 +107,24 @@ TEST_F(QueryTest, raycast_all_returns_every_collider_nearest_first_once) {
     EXPECT_EQ(Physics::RaycastAll({0, 0, 0}, {0, 0, 1}, 20, Physics::DefaultRaycastLayers, TriggerQuery::Ignore).size(), 2u);
 }
 
+TEST_F(QueryTest, a_hit_on_a_body_names_the_collider_of_its_compound_that_was_hit) {
+    GameObject* cart = Object("Cart", {0, 0, 0});
+    auto* left = cart->AddComponent<BoxCollider>();
+    auto* right = cart->AddComponent<BoxCollider>();
+    right->center = {3, 0, 0};
+    Body(cart, true);
+    Physics::SyncTransforms();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({3, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider.get(), right);
+    EXPECT_EQ(hit.rigidbody(), cart->GetComponent<Rigidbody>());
+    ASSERT_TRUE(Physics::Raycast({0, 5, 0}, {0, -1, 0}, hit, 10));
+    EXPECT_EQ(hit.collider.get(), left);
+    auto found = Physics::OverlapSphere({3, 0.6f, 0}, 0.2f);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0], right);
+}
+
 TEST_F(QueryTest, a_linecast_stops_at_its_end_point) {
     Box("Wall", {0, 0, 5});
     RaycastHit hit;
@@ -128,6 +146,10 @@ TEST_F(QueryTest, a_sphere_cast_hits_what_the_ray_misses_and_skips_what_it_start
     EXPECT_LT(hit.distance, 4.8f);
     EXPECT_LT(hit.normal.z, -0.1f);
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.2f, {0, 0, 1}, hit, 20));
+    // Grazing a box at the start (centre outside it) does not count either.
+    Box("Graze", {-0.8f, 0, 0}, {0.5f, 2, 0.5f});
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.6f, {0, 0, 1}, hit, 20));
+    EXPECT_EQ(hit.gameObject()->name, "Post");
 }
 
 TEST_F(QueryTest, overlap_sphere_finds_touching_and_containing_colliders_by_mask) {

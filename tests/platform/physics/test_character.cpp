@@ -69,6 +69,7 @@ protected:
         cc->radius = radius;
         cc->height = height;
         cc->center = {0, std::max(height, 2 * radius) * 0.5f, 0};
+        Physics::SyncTransforms();  // the fields set after AddComponent reach the world now
         return cc;
     }
     // Moves once a frame, as the player script does from Update.
@@ -218,7 +219,7 @@ TEST_F(CharacterTest, walks_up_a_flight_of_stairs_and_off_its_top_edge) {
     }
     CharacterController* cc = Character({0, 0.1f, 0});
     Walk(*cc, {0, kGravityStep, 0}, 5);
-    Walk(*cc, {0, kGravityStep, 0.05f}, 90);
+    Walk(*cc, {0, kGravityStep, 0.05f}, 105);  // to z 5.25, over the top tread
     EXPECT_NEAR(Pos(*cc).y, 2.0f + cc->skinWidth, 0.05f) << "on the top tread at z " << Pos(*cc).z;
 
     // Past the top there is a 2 m drop: the capsule must not hang on the edge.
@@ -244,6 +245,17 @@ TEST_F(CharacterTest, rising_into_a_ceiling_stops_with_above) {
     EXPECT_TRUE(HasFlag(f, CollisionFlags::Above));
     EXPECT_FALSE(cc->isGrounded());
     EXPECT_NEAR(Pos(*cc).y + 2, 2.4f - cc->skinWidth, 0.02f);
+}
+
+TEST_F(CharacterTest, is_pushed_out_of_a_door_that_closed_into_it) {
+    CharacterController* cc = Character({0, 0.1f, 0});
+    Walk(*cc, {0, kGravityStep, 0}, 5);
+    BoxCollider* door = Box("Door", {3, 1.5f, 0}, {0.2f, 3, 2});
+    door->transform().SetPosition({0.4f, 1.5f, 0});  // swung shut 0.2 m into the capsule
+    Walk(*cc, {0, kGravityStep, 0}, 1);
+    EXPECT_LT(Pos(*cc).x, 0.3f - 0.5f);
+    EXPECT_GT(Pos(*cc).x, 0.3f - 0.5f - cc->skinWidth - 0.05f);
+    EXPECT_NEAR(Pos(*cc).y, cc->skinWidth, 0.02f) << "out sideways, not up onto the door";
 }
 
 TEST_F(CharacterTest, height_zero_is_a_sphere_of_the_radius) {
@@ -285,6 +297,26 @@ TEST_F(CharacterTest, touching_a_rigid_body_reports_it_and_the_game_pushes_it) {
     EXPECT_LT(onCrate->normal.z, -0.9f);
     for (int i = 0; i < 10; ++i) engine_->Step(kDt);
     EXPECT_GT(crateBox->transform().position().z, crateZ + 0.1f) << "moved by the handler's impulse";
+}
+
+TEST_F(CharacterTest, a_hit_on_a_body_of_several_colliders_names_the_one_touched) {
+    GameObject* cart = CreateGameObject("Cart");
+    cart->transform().SetPosition({0, 0.6f, 3});
+    auto* left = cart->AddComponent<BoxCollider>();
+    left->center = {-1.5f, 0, 0};
+    auto* right = cart->AddComponent<BoxCollider>();
+    right->center = {1.5f, 0, 0};
+    cart->AddComponent<Rigidbody>()->SetKinematic(true);
+    CharacterController* cc = Character({1.5f, 0.1f, 0});
+    Walk(*cc, {0, kGravityStep, 0}, 5);
+
+    Walk(*cc, {0, kGravityStep, 0.05f}, 40);
+    EXPECT_LT(Pos(*cc).z, 2.5f);
+    std::vector<Collider*> touched;
+    for (const HitRecord& h : recorder_->hits)
+        if (h.collider->gameObject().name == "Cart") touched.push_back(h.collider.get());
+    ASSERT_FALSE(touched.empty());
+    for (Collider* c : touched) EXPECT_EQ(c, right);
 }
 
 TEST_F(CharacterTest, triggers_and_its_own_colliders_do_not_block_it) {

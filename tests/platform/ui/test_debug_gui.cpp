@@ -1,9 +1,12 @@
 // The debug GUI's frame, the F1 inspector over live objects, and the shipped font's coverage.
 #include <gtest/gtest.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <string>
+#include <string_view>
 
+#include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/DebugGui.h"
 #include "platform/ui/UIButton.h"
@@ -85,7 +88,35 @@ TEST_F(UIScene, DebugGuiDrawsOnlyInsideTheFrameAndOverTheCanvases) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST_F(UIScene, F1OpensAnInspectorThatEditsLiveFields) {
+// Forgets its End calls.
+class SloppyWindow : public Component {
+    ENGINE_COMPONENT(SloppyWindow)
+public:
+    void Update() override {
+        DebugGui::Begin("Sloppy");
+        DebugGui::BeginScrollArea("area", {100, 100});
+        DebugGui::Label("no End");
+    }
+};
+
+TEST_F(UIScene, DebugGuiScopesLeftOpenAreClosedWithAWarning) {
+    int warnings = 0;
+    int id = Log::AddListener([&](LogLevel l, const std::string& m) {
+        if (l == LogLevel::Warning && m.find("without their End") != std::string::npos) ++warnings;
+    });
+    auto* w = CreateGameObject("Sloppy")->AddComponent<SloppyWindow>();
+    Frames(3);
+    w->SetEnabled(false);
+    Frame();
+    Log::RemoveListener(id);
+    EXPECT_EQ(warnings, 3);
+    // Balanced use still works afterwards.
+    CreateGameObject("Console")->AddComponent<DebugWindow>();
+    Frame();
+    EXPECT_GT(ui->vertexCount(), 0u);
+}
+
+TEST_F(UIScene, F1OpensAnInspectorListingEveryUIComponentsFields) {
     // An object with every UI component: the inspector visits each one's fields.
     UIRect* r = MakeBox("Everything", {500, 500}, {200, 100});
     GameObject& go = r->gameObject();
@@ -120,6 +151,39 @@ TEST_F(UIScene, F1OpensAnInspectorThatEditsLiveFields) {
     EXPECT_EQ(ui->inspected(), nullptr) << "a destroyed selection reads as none";
     Key(UIKey::F1);
     EXPECT_FALSE(ui->inspectorOpen());
+}
+
+namespace {
+// The inspector's field list, a child window of "Inspector" (its top-left in ImGui pixels).
+ImGuiWindow* FieldsWindow() {
+    for (ImGuiWindow* w : GImGui->Windows)
+        if (std::string_view(w->Name).starts_with("Inspector/fields")) return w;
+    return nullptr;
+}
+}  // namespace
+
+TEST_F(UIScene, InspectorCheckboxWritesTheLiveComponentField) {
+    UIRect* r = MakeBox("Page", {500, 500}, {200, 100});
+    auto* group = r->gameObject().AddComponent<UIGroup>();
+    ui->SetInspectorOpen(true);
+    ui->Inspect(&r->gameObject());
+    Frames(2);
+    ImGuiWindow* fields = FieldsWindow();
+    ASSERT_NE(fields, nullptr);
+    // Rows of the default style are a 22 px frame plus 4 px spacing: name, tag, active, layer,
+    // the Transform header and its three rows, then each component's header (UIRect: five
+    // fields), then UIGroup's header, alpha, interactable.
+    const float row = 26, pad = 8;
+    int interactableRow = 4 + 1 + 3 + 1 + 5 + 1 + 1;
+    Vec2 box{fields->Pos.x + pad + 11, fields->Pos.y + pad + row * static_cast<float>(interactableRow) + 11};
+    Vec2 mouse{box.x, 1080 - box.y};  // our pointers are y up
+    pointers.push_back({PointerEvent::kMouseId, mouse, false});
+    Frame();
+    ASSERT_TRUE(group->interactable);
+    Tap(PointerEvent::kMouseId, mouse);
+    EXPECT_FALSE(group->interactable) << "the click toggled the live field";
+    Tap(PointerEvent::kMouseId, mouse);
+    EXPECT_TRUE(group->interactable);
 }
 
 TEST(UIFonts, ShippedFontHasLatinExtendedLatinAndCyrillic) {

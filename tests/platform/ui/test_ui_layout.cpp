@@ -128,6 +128,14 @@ TEST_F(UIScene, EntriesCreatedUnderAVerticalLayoutStackInOrder) {
     entries[1]->gameObject().SetActive(false);  // inactive entries leave no gap
     Frame();
     ExpectRect(entries[2]->screenRect(), {100, 975 - 40 - 10 - 80, 400, 80}, "entry after a hidden one");
+
+    entries[0]->SetSizeDelta({400, 100});  // a taller first entry pushes the rest down
+    Frame();
+    ExpectRect(entries[2]->screenRect(), {100, 975 - 100 - 10 - 80, 400, 80}, "entry after a grown one");
+    entries[2]->transform().SetSiblingIndex(0);  // reordering the hierarchy reorders the list
+    Frame();
+    ExpectRect(entries[2]->screenRect(), {100, 975 - 80, 400, 80}, "entry moved to the front");
+    ExpectRect(entries[0]->screenRect(), {100, 975 - 80 - 10 - 100, 400, 100}, "entry moved down");
 }
 
 TEST_F(UIScene, GroupFlagsApplyToEverythingBelow) {

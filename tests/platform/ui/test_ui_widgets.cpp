@@ -1,11 +1,16 @@
 // Widgets' values and handlers: slider, input field, drop-down, toggle, button, image fill.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/SceneLoader.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIComponents.h"
+#include "platform/ui/UIGroup.h"
 #include "platform/ui/UIDropdown.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIInputField.h"
@@ -236,4 +241,46 @@ TEST_F(UIWidgets, ImageFillAmountIsClamped) {
         image->SetFillAmount(c.set);
         EXPECT_FLOAT_EQ(image->fillAmount(), c.reads) << c.set;
     }
+}
+
+namespace {
+
+class MenuReceiver : public Component {
+    ENGINE_COMPONENT(MenuReceiver)
+public:
+    std::vector<std::string> got;
+    bool ReceiveMessage(std::string_view method, const MessageArg& arg) override {
+        std::string v;
+        if (auto* f = std::get_if<float>(&arg)) v = std::to_string(static_cast<int>(std::lround(*f * 100)));
+        else if (auto* i = std::get_if<int>(&arg)) v = std::to_string(*i);
+        got.push_back(std::string(method) + "(" + v + ")");
+        return true;
+    }
+};
+
+}  // namespace
+
+TEST_F(UIWidgets, ASceneFileWiresWidgetsToMessages) {
+    registerUIComponents(ComponentRegistry::Get());
+    ComponentRegistry::Get().Add<MenuReceiver>();
+    std::vector<SceneError> errors;
+    ASSERT_TRUE(engine_.scenes().LoadSceneFile(std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/platform/ui/ui_menu.json",
+                                               -1, &errors))
+        << (errors.empty() ? std::string() : errors[0].message);
+    Frame();
+    GameObject* play = FindObject("Canvas/Page/Play");
+    GameObject* volume = FindObject("Canvas/Page/Volume");
+    ASSERT_TRUE(play && volume);
+    auto* manager = FindObject("Manager")->GetComponent<MenuReceiver>();
+    EXPECT_FLOAT_EQ(FindObject("Canvas/Page")->GetComponent<UIGroup>()->alpha(), 1) << "clamped on load";
+    // 1920x1080 against a 1280x720 reference matched on height: 1.5 px per unit.
+    Rect pr = play->GetComponent<UIRect>()->screenRect();
+    EXPECT_NEAR(pr.width, 450, 1e-3f);
+    EXPECT_NEAR(Center(pr).y, 540 + 150, 1e-3f);
+
+    Tap(0, Center(pr));
+    Rect vr = volume->GetComponent<UIRect>()->screenRect();
+    Tap(0, {vr.x + vr.width * 0.8f, Center(vr).y});
+    EXPECT_EQ(manager->got, (std::vector<std::string>{"MenuSelect(2)", "AdjustVolume(80)"}));
+    EXPECT_NEAR(FindObject("Canvas/Page/Volume/Fill")->GetComponent<UIRect>()->screenRect().width, vr.width * 0.8f, 0.01f);
 }

@@ -16,6 +16,7 @@
 #include "platform/core/Settings.h"
 #include "platform/web/WebRequest.h"
 #include "platform/web/WebSystem.h"
+#include "tests/platform/core/ServicesTestUtil.h"
 
 using namespace engine;
 using namespace std::chrono_literals;
@@ -195,6 +196,14 @@ TEST_F(WebTest, a_silent_server_times_out_at_the_per_request_or_the_configured_l
     auto configured = WebRequest::Get(server.Url("/hang"));
     RunToEnd(web, *configured);
     EXPECT_TRUE(configured->networkError()) << configured->text();
+
+    // A nonsensical limit falls back to the default with a warning, not to "no limit".
+    Settings::Override("web.timeoutSeconds", "-1");
+    testing_core::LogCapture log;
+    auto fallback = WebRequest::Get(server.Url("/ok"));
+    RunToEnd(web, *fallback);
+    EXPECT_EQ(fallback->text(), "hello");
+    EXPECT_TRUE(log.Contains("web.timeoutSeconds"));
 }
 
 TEST_F(WebTest, destroying_or_aborting_a_request_in_flight_releases_it) {
@@ -246,23 +255,26 @@ public:
     std::string body;
     bool failed = false;
     uint64_t sentFrame = 0, resumedFrame = 0;
+    bool* resumed = nullptr;  // outlives the component in the stop cases
     Sequence Fetch() {
         auto req = WebRequest::Get(url);
         sentFrame = Time::frameCount();
         co_await req->Send();
+        if (resumed) *resumed = true;
         resumedFrame = Time::frameCount();
         failed = req->networkError() || req->httpError();
         body = req->text();
     }
+    // The request belongs to the inner sequence; stopping the outer one must reach it.
+    Sequence FetchNested() { co_await Fetch(); }
 };
 
 }  // namespace
 
-TEST_F(WebTest, a_sequence_awaits_the_request_and_stopping_it_frees_the_request) {
+TEST_F(WebTest, a_sequence_awaits_the_request_and_resumes_in_a_later_frame) {
     Engine engine;
-    auto* web = engine.AddSystem(std::make_unique<WebSystem>());
-    GameObject* go = CreateGameObject("net");
-    auto* f = go->AddComponent<Fetcher>();
+    engine.AddSystem(std::make_unique<WebSystem>());
+    auto* f = CreateGameObject("net")->AddComponent<Fetcher>();
     f->url = server.Url("/ok");
     f->StartCoroutine(f->Fetch());
     for (int i = 0; i < 2000 && f->resumedFrame == 0; ++i) {
@@ -272,13 +284,58 @@ TEST_F(WebTest, a_sequence_awaits_the_request_and_stopping_it_frees_the_request)
     EXPECT_EQ(f->body, "hello");
     EXPECT_FALSE(f->failed);
     EXPECT_GT(f->resumedFrame, f->sentFrame);
+}
 
+TEST_F(WebTest, every_way_a_sequence_can_stop_releases_its_request_in_flight) {
+    struct Case {
+        const char* name;
+        bool nested;
+        std::function<void(Engine&, GameObject*, Fetcher*, SequenceHandle)> stop;
+    };
+    const Case cases[] = {
+        {"host deactivated", false, [](Engine&, GameObject* go, Fetcher*, SequenceHandle) { go->SetActive(false); }},
+        {"host destroyed", false,
+         [](Engine& e, GameObject* go, Fetcher*, SequenceHandle) {
+             Destroy(go);
+             e.Step(1 / 60.f);
+         }},
+        {"component destroyed", false,
+         [](Engine& e, GameObject*, Fetcher* f, SequenceHandle) {
+             Destroy(f);
+             e.Step(1 / 60.f);
+         }},
+        {"stopped by handle", false, [](Engine&, GameObject*, Fetcher* f, SequenceHandle h) { f->StopCoroutine(h); }},
+        {"all stopped", false, [](Engine&, GameObject*, Fetcher* f, SequenceHandle) { f->StopAllCoroutines(); }},
+        {"outer sequence stopped", true, [](Engine&, GameObject*, Fetcher* f, SequenceHandle h) { f->StopCoroutine(h); }},
+        {"outer host deactivated", true, [](Engine&, GameObject* go, Fetcher*, SequenceHandle) { go->SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Engine engine;
+        auto* web = engine.AddSystem(std::make_unique<WebSystem>());
+        GameObject* go = CreateGameObject("net");
+        auto* f = go->AddComponent<Fetcher>();
+        f->url = server.Url("/hang");
+        bool resumed = false;
+        f->resumed = &resumed;
+        const SequenceHandle h = f->StartCoroutine(c.nested ? f->FetchNested() : f->Fetch());
+        engine.Step(1 / 60.f);
+        ASSERT_EQ(web->activeCount(), 1u);
+        c.stop(engine, go, f, h);
+        EXPECT_EQ(web->activeCount(), 0u);
+        engine.Step(1 / 60.f);
+        EXPECT_FALSE(resumed);
+    }
+}
+
+TEST_F(WebTest, a_sequence_awaiting_when_the_engine_shuts_down_leaves_nothing_behind) {
+    auto engine = std::make_unique<Engine>();
+    auto* web = engine->AddSystem(std::make_unique<WebSystem>());
+    auto* f = CreateGameObject("net")->AddComponent<Fetcher>();
     f->url = server.Url("/hang");
-    f->resumedFrame = 0;
     f->StartCoroutine(f->Fetch());
-    engine.Step(1 / 60.f);
-    EXPECT_EQ(web->activeCount(), 1u);
-    go->SetActive(false);  // stops the host's sequences, destroying the frame and its request
-    EXPECT_EQ(web->activeCount(), 0u);
-    EXPECT_EQ(f->resumedFrame, 0u);
+    engine->Step(1 / 60.f);
+    ASSERT_EQ(web->activeCount(), 1u);
+    engine.reset();  // scenes, sequences and systems go in one call; LeakSanitizer checks the rest
+    EXPECT_EQ(WebSystem::Current(), nullptr);
 }
