@@ -13,6 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/ControllerColliderHit.h"
+#include "platform/physics/MeshCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
@@ -168,6 +169,24 @@ INSTANTIATE_TEST_SUITE_P(Angles, CharacterSlope,
                          [](const ::testing::TestParamInfo<SlopeCase>& i) {
                              return std::to_string(static_cast<int>(i.param.degrees)) + "_degrees";
                          });
+
+TEST_F(CharacterTest, walks_up_a_triangle_mesh_ramp_and_stands_on_it) {
+    // 30 degrees rising along +z from z = 2 to z = 8, wound to face up.
+    const float top = std::tan(30 * kDeg2Rad) * 6;
+    GameObject* ramp = CreateGameObject("MeshRamp");
+    ramp->AddComponent<MeshCollider>()->SetMesh({{-2, 0, 2}, {2, 0, 2}, {2, top, 8}, {-2, top, 8}},
+                                                 {0, 2, 1, 0, 3, 2});
+    CharacterController* cc = Character({0, 0.1f, 0});
+    Walk(*cc, {0, kGravityStep, 0}, 5);
+    Walk(*cc, {0, kGravityStep, 0.05f}, 80);  // to z 4
+    const float groundAt = std::tan(30 * kDeg2Rad) * (Pos(*cc).z - 2);
+    EXPECT_GT(Pos(*cc).y, groundAt - 0.05f) << "above the ramp surface under its axis";
+    EXPECT_LT(Pos(*cc).y, groundAt + 0.4f);
+    EXPECT_TRUE(cc->isGrounded());
+    const Vec3 on = Pos(*cc);
+    Walk(*cc, {0, kGravityStep, 0}, 30);
+    EXPECT_LT(Distance(Pos(*cc), on), 0.01f);
+}
 
 TEST_F(CharacterTest, a_steep_slope_it_stands_on_slides_it_down) {
     const float deg = 60, a = deg * kDeg2Rad;
