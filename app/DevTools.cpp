@@ -4,11 +4,16 @@
 #include <cstdio>
 
 #include "platform/core/DebugDraw.h"
+#include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/DebugGui.h"
 
 namespace app {
+
+DevTools::DevTools() : overlay_(engine::Settings::GetBool("debug.overlay", false)) {
+    engine::DebugDraw::SetEnabled(overlay_);
+}
 
 void DevTools::OnInputPoll() {
     using namespace engine;
@@ -24,7 +29,7 @@ void DevTools::OnInputPoll() {
     for (int i = 0; i < FramePhaseTimes::kCount; ++i) smoothed_[i] += (t.ms[i] - smoothed_[i]) * 0.1;
     if (!overlay_ || !DebugGui::active()) return;
 
-    DebugGui::SetNextWindowRect({10, 10}, {230, 330});
+    DebugGui::SetNextWindowRect({10, 10}, {250, 350});
     if (DebugGui::Begin("Frame (F3)")) {
         char line[64];
         for (int i = 0; i < FramePhaseTimes::kCount; ++i) {

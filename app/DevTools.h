@@ -8,6 +8,8 @@ namespace app {
 
 class DevTools final : public engine::System {
 public:
+    // The setting "debug.overlay" starts a run with the overlay shown (`--set debug.overlay=true`).
+    DevTools();
     const char* name() const override { return "devtools"; }
     // Runs after the UI system opened the debug GUI frame, so the overlay can draw.
     void OnInputPoll() override;
