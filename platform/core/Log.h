@@ -36,4 +36,23 @@ public:
     static void ResetCounts();
 };
 
+// Holds a service's lock; the warnings it queued in `pending` while locked go to the log once the
+// lock is released, because a log listener may call back into that service.
+class LockWithDeferredWarnings {
+public:
+    LockWithDeferredWarnings(std::mutex& m, std::vector<std::string>& pending) : lock_(m), pending_(pending) {}
+    LockWithDeferredWarnings(const LockWithDeferredWarnings&) = delete;
+    LockWithDeferredWarnings& operator=(const LockWithDeferredWarnings&) = delete;
+    ~LockWithDeferredWarnings() {
+        std::vector<std::string> out;
+        out.swap(pending_);
+        lock_.unlock();
+        for (auto& w : out) Log::Warning(w);
+    }
+
+private:
+    std::unique_lock<std::mutex> lock_;
+    std::vector<std::string>& pending_;
+};
+
 }  // namespace engine

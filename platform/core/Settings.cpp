@@ -36,17 +36,8 @@ SettingsState& S() {
 // setting in turn.
 void Warn(std::string message) { S().warnings.push_back(std::move(message)); }
 
-struct Locked {
-    std::unique_lock<std::mutex> lock{S().mutex};
-    Locked() = default;
-    Locked(const Locked&) = delete;
-    Locked& operator=(const Locked&) = delete;
-    ~Locked() {
-        std::vector<std::string> out;
-        out.swap(S().warnings);
-        lock.unlock();
-        for (auto& w : out) Log::Warning(w);
-    }
+struct Locked : LockWithDeferredWarnings {
+    Locked() : LockWithDeferredWarnings(S().mutex, S().warnings) {}
 };
 
 void MergeInto(Json& base, const Json& top) {
