@@ -3,6 +3,9 @@
 
 #include "app/DevTools.h"
 #include "app/sandbox/SandboxComponents.h"
+#include "enemies/EnemyComponents.h"
+#include "frontend/FrontendComponents.h"
+#include "game/GameComponents.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
@@ -16,6 +19,8 @@
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UISystem.h"
 #include "platform/web/WebSystem.h"
+#include "player/PlayerComponents.h"
+#include "services/ServiceComponents.h"
 
 namespace app {
 
@@ -27,6 +32,11 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::registerAnimComponents(registry);
     engine::registerUIComponents(registry);
     registerSandboxComponents(registry);
+    captive::registerGameComponents(registry);
+    captive::registerPlayerComponents(registry);
+    captive::registerEnemyComponents(registry);
+    captive::registerFrontendComponents(registry);
+    captive::registerServiceComponents(registry);
 }
 
 bool AddSystems(engine::Engine& engine, const Options& options, std::string& error) {
