@@ -5,7 +5,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -24,7 +24,8 @@ namespace engine {
 
 namespace {
 
-const char* kLitVS = R"(#version 330 core
+// Compiled with the same #defines as kLitFS.
+const char* kLitVS = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUV;
@@ -43,15 +44,19 @@ void main() {
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vUV = aUV * uTilingOffset.xy + uTilingOffset.zw;
+#if SHADOW
     // The light's projection is orthographic (affine), so interpolating it per vertex is exact
     // and saves a matrix product per pixel. Offset along the normal against acne.
     vec3 n = normalize(vNormal);
     vShadow = (uShadowVP * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz * 0.5 + 0.5;
+#else
+    vShadow = vec3(0.0);
+#endif
     gl_Position = uViewProj * w;
 }
 )";
 
-// Compiled per variant (the #defines LitDefines() prepends): llvmpipe runs untaken branches
+// Compiled per variant (LitFor() prepends the #defines): llvmpipe runs untaken branches
 // and whole loops under a mask, so a light that is not there must not be in the code.
 const char* kLitFS = R"(
 in vec3 vWorld;
@@ -448,10 +453,10 @@ struct GLRenderer::Impl {
                               std::to_string(key.dir) + "\n#define SPOT " + std::to_string(key.spot) +
                               "\n#define FOG " + std::to_string(key.fog) + "\n#define UNLIT " +
                               std::to_string(key.unlit) + "\n#define SPECULAR " + std::to_string(key.specular) + "\n";
-        std::string fs = defines + kLitFS;
+        std::string vs = defines + kLitVS, fs = defines + kLitFS;
         std::string why;
         LitProgram& p = lit[key.Pack()];
-        p.program = Link(kLitVS, fs.c_str(), &why);
+        p.program = Link(vs.c_str(), fs.c_str(), &why);
         if (!p.program) {
             if (error) *error = why;
             if (!litFailed) Log::Error("Renderer: a lit shader variant failed: " + why);
@@ -613,9 +618,17 @@ bool GLRenderer::Init(std::string* error) {
     return true;
 }
 
+namespace {
+// CPU time of the calling thread: what submitting costs this thread, not what it waited for.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+}  // namespace
+
 void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
-    using Clock = std::chrono::steady_clock;
-    auto t0 = Clock::now();
+    const double t0 = ThreadCpuMs();
     Impl& d = *impl_;
     const RenderPipeline& pl = *in.pipeline;
     ++d.frame;
@@ -968,7 +981,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
-    st.submitMs = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+    st.submitMs = ThreadCpuMs() - t0;
 }
 
 void GLRenderer::Finish() { glFinish(); }

@@ -29,8 +29,9 @@ struct RenderConfig {
     bool paceFrames = true;
 };
 
-// What the last drawn frame cost; submitMs is the CPU time to issue its GL commands
-// (swap and read-back excluded).
+// What the last drawn frame cost; submitMs is the main thread's CPU time to issue its GL
+// commands (culling, sorting, uniforms, and what the driver does on this thread; waits, the
+// swap and read-back excluded).
 struct RenderStats {
     double submitMs = 0;
     double swapMs = 0;

@@ -56,7 +56,7 @@ MeshRenderer* AddRenderer(Compound& c, const std::string& name, PrimitiveType ty
     r->meshName = Mesh::PrimitiveName(type);
     r->size = size;
     r->color = color;
-    r->texture = texture && !std::getenv("NOTEX") ? texture : "";
+    r->texture = texture ? texture : "";
     r->worldUV = worldUV;
     r->tiling = tiling;
     r->isStatic = isStatic;
@@ -90,7 +90,6 @@ void PointLamp(Vec3 pos, Color color, float intensity, float range) {
 std::unique_ptr<Compound> BuildCompound(int quality, int width, int height) {
     RenderSettings::Reset();
     auto c = std::make_unique<Compound>();
-    if (std::getenv("NOFOG")) RenderSettings::SetFog(false);
     RenderConfig cfg;
     cfg.width = width;
     cfg.height = height;
@@ -107,7 +106,7 @@ std::unique_ptr<Compound> BuildCompound(int quality, int width, int height) {
     c->engine.scenes().NewScene("compound");
     RenderSettings::SetSkyColor({0.55f, 0.6f, 0.66f, 1});
     RenderSettings::SetAmbientLight({0.32f, 0.33f, 0.36f, 1});
-    RenderSettings::SetFog(!std::getenv("NOFOG"));
+    RenderSettings::SetFog(true);
     RenderSettings::SetFogColor({0.55f, 0.6f, 0.66f, 1});
     RenderSettings::SetFogDensity(0.03f);
 
@@ -201,9 +200,10 @@ std::unique_ptr<Compound> BuildCompound(int quality, int width, int height) {
     c->flashlight = torch->AddComponent<Light>();
     c->flashlight->type = LightType::Spot;
     c->flashlight->range = 18;
-    c->flashlight->spotAngle = 45;
+    c->flashlight->spotAngle = 55;
     c->flashlight->intensity = 1.5f;
     c->flashlight->color = {1.0f, 0.95f, 0.85f, 1};
+    c->flashlight->SetEnabled(false);  // picked up and switched on in the dark mode
     return c;
 }
 
@@ -215,20 +215,27 @@ void Animate(Compound& c, int frame) {
         c.dynamic[i]->transform().SetRotation(Quat::Euler(0, static_cast<float>(frame + static_cast<int>(i) * 7), 0));
 }
 
+// The dark mode: no sun, black fog; the lamps and the flashlight on the camera only.
+void SetNight(Compound& c) {
+    c.sun->SetEnabled(false);
+    c.flashlight->SetEnabled(true);
+    RenderSettings::SetAmbientLight({0.03f, 0.03f, 0.05f, 1});
+    RenderSettings::SetSkyColor({0.01f, 0.01f, 0.02f, 1});
+    RenderSettings::SetFogColor({0.01f, 0.01f, 0.02f, 1});
+    RenderSettings::SetFogDensity(0.12f);
+}
+
+// Arg 0: quality level; arg 1: 0 the day (sun, lamps, flashlight off), 1 the dark mode.
 void BM_CompoundFrame(benchmark::State& state) {
     Log::SetLevel(LogLevel::Warning);
     const int quality = static_cast<int>(state.range(0));
-    auto c = BuildCompound(quality, std::getenv("BW") ? std::atoi(std::getenv("BW")) : 1280, std::getenv("BH") ? std::atoi(std::getenv("BH")) : 720);
+    const bool night = state.range(1) != 0;
+    auto c = BuildCompound(quality, 1280, 720);
     if (!c) {
         state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
         return;
     }
-    if (std::getenv("NOSHADOW")) { RenderPipeline p = c->render->pipeline(); p.shadows = false; c->render->SetActivePipeline(p); }
-    if (std::getenv("SCALE")) { RenderPipeline p = c->render->pipeline(); p.resolutionScale = std::atof(std::getenv("SCALE")); c->render->SetActivePipeline(p); }
-    if (std::getenv("NOPOST")) c->camera->postProcessing = false;
-    if (std::getenv("NOSPOT")) c->flashlight->SetEnabled(false);
-    if (std::getenv("NOSUN")) c->sun->SetEnabled(false);
-    if (std::getenv("NOLAMPS")) for (Light* l : std::vector<Light*>(Light::all())) if (l->type == LightType::Point) l->SetEnabled(false);
+    if (night) SetNight(*c);
     // Warm-up: textures, uploads and the static batches.
     for (int i = 0; i < 5; ++i) c->engine.Step(1.0f / 60);
     c->render->WaitForGPU();
@@ -253,7 +260,16 @@ void BM_CompoundFrame(benchmark::State& state) {
     state.counters["batches"] = s.staticBatches;
     state.counters["shadows"] = s.shadows;
 }
-BENCHMARK(BM_CompoundFrame)->Arg(2)->Arg(0)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_CompoundFrame)
+    ->ArgNames({"quality", "night"})
+    ->Args({2, 0})
+    ->Args({2, 1})
+    ->Args({0, 0})
+    ->Args({3, 0})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 bool WriteShots(const std::string& dir) {
     std::filesystem::create_directories(dir);
@@ -265,13 +281,15 @@ bool WriteShots(const std::string& dir) {
         Vec3 euler;
         bool night;
         bool debug;
+        bool noFog = false;
     };
     const Shot shots[] = {
         {"compound_q2_gate.png", 2, 0, {3, 1.7f, -26}, {4, -28, 0}, false, false},
         {"compound_q0_gate.png", 0, 0, {3, 1.7f, -26}, {4, -28, 0}, false, false},
         {"compound_q4_house.png", 4, 1, {-6, 1.7f, 2}, {5, -40, 0}, false, false},
-        {"compound_q2_overhead.png", 2, 0, {0, 45, -48}, {45, 0, 0}, false, false},
-        {"compound_q3_night_flashlight.png", 3, 0, {-2, 1.7f, -10}, {8, -10, 0}, true, false},
+        {"compound_q2_overhead.png", 2, 0, {0, 45, -48}, {45, 0, 0}, false, false, true},
+        {"compound_q3_gate.png", 3, 0, {3, 1.7f, -26}, {4, -28, 0}, false, false},
+        {"compound_q2_night_flashlight.png", 2, 0, {-2, 1.7f, -10}, {8, -10, 0}, true, false},
         {"compound_q2_debug_lines.png", 2, 0, {3, 1.7f, -26}, {4, -28, 0}, false, true},
     };
     for (const Shot& s : shots) {
@@ -279,15 +297,8 @@ bool WriteShots(const std::string& dir) {
         if (!c) return false;
         c->render->SetTexturePack(s.pack);
         c->camera->transform().SetPositionAndRotation(s.pos, Quat::Euler(s.euler));
-        c->flashlight->SetEnabled(s.night);
-        if (s.night) {
-            // The dark mode: no sun, black fog, the flashlight and the lamps only.
-            c->sun->SetEnabled(false);
-            RenderSettings::SetAmbientLight({0.03f, 0.03f, 0.05f, 1});
-            RenderSettings::SetSkyColor({0.01f, 0.01f, 0.02f, 1});
-            RenderSettings::SetFogColor({0.01f, 0.01f, 0.02f, 1});
-            RenderSettings::SetFogDensity(0.12f);
-        }
+        if (s.night) SetNight(*c);
+        if (s.noFog) RenderSettings::SetFog(false);
         DebugDraw::SetEnabled(s.debug);
         for (int i = 0; i < 3; ++i) {
             if (s.debug)

@@ -1,12 +1,15 @@
-// The GL path under SDL_VIDEODRIVER=offscreen: a lit box in a screenshot, packs, quality, overlays.
+// The GL path under SDL_VIDEODRIVER=offscreen: a lit box in a screenshot, packs, quality, shadows,
+// point and spot lights, debug lines, overlays; and the message when there is no display.
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
+#include "platform/core/DebugDraw.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
@@ -134,13 +137,17 @@ TEST_F(RenderGL, resolution_scale_and_post_processing_follow_the_quality_level) 
     camera->postProcessing = true;
     render->SetQualityLevel(0);
     engine.Step(1.0f / 60);
-    EXPECT_EQ(render->stats().sceneWidth, 160);
+    EXPECT_EQ(render->stats().sceneWidth, 128);
     EXPECT_FALSE(render->stats().postProcessing);
     EXPECT_FALSE(render->stats().shadows);
     render->SetQualityLevel(2);
     engine.Step(1.0f / 60);
-    EXPECT_EQ(render->stats().sceneWidth, 320);
+    EXPECT_EQ(render->stats().sceneWidth, 192);
     EXPECT_TRUE(render->stats().postProcessing);
+    EXPECT_FALSE(render->stats().shadows) << "shadows start at High";
+    render->SetQualityLevel(3);
+    engine.Step(1.0f / 60);
+    EXPECT_EQ(render->stats().sceneWidth, 320);
     EXPECT_TRUE(render->stats().shadows);
     // Vignette darkens the corners relative to no post-processing.
     camera->clear = CameraClear::SolidColor;
@@ -163,4 +170,110 @@ TEST_F(RenderGL, overlays_draw_after_the_scene_until_removed) {
     EXPECT_EQ(calls, 2);
     EXPECT_NE(render->nativeWindow(), nullptr);
     EXPECT_NE(render->glContext(), nullptr);
+}
+
+TEST_F(RenderGL, the_box_casts_a_shadow_on_the_floor_only_when_it_casts_shadows) {
+    render->SetQualityLevel(3);
+    GameObject* floor = CreateGameObject("Floor");
+    floor->transform().SetPosition({0, -0.75f, 0});
+    auto* f = floor->AddComponent<MeshRenderer>();
+    f->meshName = "plane";
+    f->size = {12, 0, 12};
+    f->isStatic = true;
+    // Light from high above and beyond the box, so its shadow falls towards the camera.
+    for (Light* l : Light::all()) l->transform().SetRotation(Quat::LookRotation(Vec3{0.3f, -1, -0.8f}.Normalized()));
+    camera->transform().SetPositionAndRotation({0, 3, -5}, Quat::Euler(30, 0, 0));
+    auto meanLuma = [](const Image& img) {
+        double sum = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) sum += img.luma((static_cast<float>(x) + 0.5f) / 20, (static_cast<float>(y) + 0.5f) / 20);
+        return sum / 400;
+    };
+    Image shadowed = Shot();
+    EXPECT_TRUE(render->stats().shadows);
+    renderer->castShadows = false;
+    Image unshadowed = Shot();
+    EXPECT_LT(meanLuma(shadowed) + 2, meanLuma(unshadowed)) << "the shadow darkens part of the floor";
+    render->SetQualityLevel(2);
+    renderer->castShadows = true;
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(render->stats().shadows);
+}
+
+TEST_F(RenderGL, point_and_spot_lights_light_what_is_in_their_range_and_cone) {
+    // Darkness: no sun, no ambient; the box is lit by one light at a time.
+    for (Light* l : std::vector<Light*>(Light::all())) l->SetEnabled(false);
+    RenderSettings::SetAmbientLight({0, 0, 0, 1});
+    renderer->color = Color::White();
+    GameObject* lamp = CreateGameObject("Lamp");
+    auto* point = lamp->AddComponent<Light>();
+    point->type = LightType::Point;
+    point->range = 4;
+    point->intensity = 2;
+    GameObject* torch = CreateGameObject("Torch", &camera->transform());
+    auto* spot = torch->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->range = 10;
+    spot->spotAngle = 40;
+    spot->intensity = 3;
+    struct Case {
+        const char* what;
+        bool pointOn;
+        Vec3 lampAt;
+        bool spotOn;
+        float spotYaw;
+        bool lit;
+    } cases[] = {
+        {"a lamp in front of the box", true, {0, 0, -2}, false, 0, true},
+        {"the same lamp beyond its range", true, {0, 0, -8}, false, 0, false},
+        {"the flashlight aimed at the box", false, {}, true, 0, true},
+        {"the flashlight turned away", false, {}, true, 90, false},
+    };
+    for (const Case& c : cases) {
+        point->SetEnabled(c.pointOn);
+        lamp->transform().SetPosition(c.lampAt);
+        spot->SetEnabled(c.spotOn);
+        torch->transform().SetLocalRotation(Quat::Euler(0, c.spotYaw, 0));
+        Image img = Shot();
+        int centre = std::max(img.luma(0.42f, 0.5f), img.luma(0.58f, 0.5f));
+        if (c.lit) EXPECT_GT(centre, 30) << c.what;
+        else EXPECT_LT(centre, 8) << c.what;
+    }
+}
+
+TEST_F(RenderGL, debug_lines_draw_over_the_scene_while_enabled) {
+    auto redAtCentre = [this] {
+        Image img = Shot();
+        const uint8_t* p = img.at(0.5f, 0.5f);
+        return p[0] > 200 && p[1] < 60 && p[2] < 60;
+    };
+    DebugDraw::SetEnabled(false);
+    DebugDraw::AddLine({-3, 0, -1}, {3, 0, -1}, Color::Red());
+    EXPECT_FALSE(redAtCentre()) << "ignored while the overlay is off";
+    DebugDraw::SetEnabled(true);
+    DebugDraw::AddLine({-3, 0, -1}, {3, 0, -1}, Color::Red());
+    DebugDraw::AddLine({-3, 0.01f, -1}, {3, 0.01f, -1}, Color::Red());
+    EXPECT_TRUE(redAtCentre()) << "a horizontal line across the middle, in front of the box";
+    engine.Step(1.0f / 60);
+    EXPECT_FALSE(redAtCentre()) << "lines last one frame";
+    DebugDraw::SetEnabled(false);
+}
+
+TEST(RenderWindow, no_display_gives_a_clear_reason_instead_of_a_window) {
+    // Nothing to connect to, and no driver asked for: SDL's window-less fallback must not count.
+    std::string saved[3];
+    const char* names[3] = {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"};
+    for (int i = 0; i < 3; ++i) {
+        if (const char* v = std::getenv(names[i])) saved[i] = v;
+        unsetenv(names[i]);
+    }
+    RenderConfig cfg;
+    cfg.vsync = false;
+    std::string error;
+    auto rs = RenderSystem::Create(cfg, &error);
+    for (int i = 0; i < 3; ++i)
+        if (!saved[i].empty()) setenv(names[i], saved[i].c_str(), 1);
+    EXPECT_EQ(rs, nullptr);
+    EXPECT_NE(error.find("cannot open a display"), std::string::npos) << error;
+    EXPECT_NE(error.find("--headless"), std::string::npos) << "the message says what to do";
 }
