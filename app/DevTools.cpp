@@ -49,3 +49,16 @@ void DevTools::OnInputPoll() {
 }
 
 }  // namespace app
+
+namespace app {
+
+// The last system's UI phase: every producer has queued its debug lines and the UI has built its
+// draw lists, but the renderer has not consumed them yet.
+void DevTools::OnUI(float) {
+    if (screenshotPath_.empty()) return;
+    auto* rs = engine::Engine::Get().GetSystem<engine::RenderSystem>();
+    screenshotSaved_ = rs && rs->SaveScreenshot(screenshotPath_);
+    screenshotPath_.clear();
+}
+
+}  // namespace app

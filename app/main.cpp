@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/CommandLine.h"
+#include "app/DevTools.h"
 #include "app/Wiring.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
@@ -78,20 +79,27 @@ int Run(const app::Options& o) {
         engine.RunHeadless(o.frames, o.simSeconds);
     } else {
         using Clock = std::chrono::steady_clock;
+        auto* devtools = engine.GetSystem<app::DevTools>();
         auto last = Clock::now();
         uint64_t frames = 0;
         while (!engine.quitRequested()) {
             auto now = Clock::now();
             float dt = std::chrono::duration<float>(now - last).count();
             last = now;
+            // The screenshot is taken inside the last frame, so it shows that frame's debug lines.
+            bool lastFrame = o.frames && frames + 1 >= o.frames;
+            if (lastFrame && !o.screenshot.empty()) devtools->RequestScreenshot(o.screenshot);
             engine.Step(std::min(dt, 0.1f));  // a long hitch must not tunnel the physics
             ++frames;
-            if (o.frames && frames >= o.frames) break;
+            if (lastFrame) break;
             if (o.simSeconds > 0 && Time::time() >= o.simSeconds) break;
         }
-        if (!o.screenshot.empty() && !app::SaveScreenshot(engine, o.screenshot)) {
-            std::cerr << "captive: could not save the screenshot '" << o.screenshot << "'\n";
-            return 1;
+        if (!o.screenshot.empty()) {
+            bool saved = o.frames ? devtools->screenshotSaved() : app::SaveScreenshot(engine, o.screenshot);
+            if (!saved) {
+                std::cerr << "captive: could not save the screenshot '" << o.screenshot << "'\n";
+                return 1;
+            }
         }
     }
     Prefs::Flush();
