@@ -4,10 +4,12 @@
 #include <cstdio>
 
 #include "platform/core/DebugDraw.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/DebugGui.h"
+#include "platform/ui/UISystem.h"
 
 namespace app {
 
@@ -18,6 +20,14 @@ DevTools::DevTools() : overlay_(engine::Settings::GetBool("debug.overlay", false
 void DevTools::OnInputPoll() {
     using namespace engine;
     Engine& engine = Engine::Get();
+    if (!started_) {
+        started_ = true;
+        if (auto* ui = engine.GetSystem<UISystem>()) {
+            std::string path = Settings::GetString("debug.inspect");
+            if (!path.empty()) ui->Inspect(FindObject(path, true));
+            if (!path.empty() || Settings::GetBool("debug.inspector", false)) ui->SetInspectorOpen(true);
+        }
+    }
     if (Input::GetKeyDown(Key::F11)) {
         if (auto* rs = engine.GetSystem<RenderSystem>()) rs->SetFullscreen(!rs->fullscreen());
     }

@@ -10,7 +10,8 @@ namespace app {
 
 class DevTools final : public engine::System {
 public:
-    // The setting "debug.overlay" starts a run with the overlay shown (`--set debug.overlay=true`).
+    // The settings "debug.overlay" and "debug.inspector" start a run with the F3 overlay or the F1
+    // inspector shown (`--set debug.overlay=true`); "debug.inspect" names an object to select in it.
     DevTools();
     const char* name() const override { return "devtools"; }
     // Runs after the UI system opened the debug GUI frame, so the overlay can draw.
@@ -26,6 +27,7 @@ public:
 
 private:
     bool overlay_ = false;
+    bool started_ = false;
     std::string screenshotPath_;
     bool screenshotSaved_ = false;
     // Phase times are averaged over a short window; single frames jitter too much to read.
