@@ -6,6 +6,7 @@
 #include "enemies/EnemyComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "game/GameComponents.h"
+#include "interaction/InteractionComponents.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
@@ -35,6 +36,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     captive::registerGameComponents(registry);
     captive::registerPlayerComponents(registry);
     captive::registerEnemyComponents(registry);
+    captive::registerInteractionComponents(registry);
     captive::registerFrontendComponents(registry);
     captive::registerServiceComponents(registry);
 }

@@ -2,11 +2,14 @@
 #include "enemies/EnemyComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "enemies/EnemyAI.h"
+#include "enemies/scorpionAI.h"
 
 namespace captive {
 
 void registerEnemyComponents(engine::ComponentRegistry& registry) {
-    (void)registry;  // components are added here as they land
+    registry.Add<EnemyAI>();
+    registry.Add<scorpionAI>();
 }
 
 }  // namespace captive

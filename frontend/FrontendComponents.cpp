@@ -2,11 +2,20 @@
 #include "frontend/FrontendComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "frontend/AudioManager.h"
+#include "frontend/MessageBoxController.h"
+#include "frontend/DisplayMessageController.h"
+#include "frontend/Localization.h"
+#include "frontend/TextLocalization.h"
 
 namespace captive {
 
 void registerFrontendComponents(engine::ComponentRegistry& registry) {
-    (void)registry;  // components are added here as they land
+    registry.Add<AudioManager>();
+    registry.Add<MessageBoxController>();
+    registry.Add<Localization>();
+    registry.Add<TextLocalization>();
+    registry.Add<DisplayMessageController>();
 }
 
 }  // namespace captive

@@ -2,11 +2,20 @@
 #include "game/GameComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "game/difficultyControl.h"
+#include "game/gameController.h"
+#include "game/musicControl.h"
+#include "game/playerCaught.h"
+#include "game/startDay.h"
 
 namespace captive {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
-    (void)registry;  // components are added here as they land
+    registry.Add<gameController>();
+    registry.Add<difficultyControl>();
+    registry.Add<musicControl>();
+    registry.Add<startDay>();
+    registry.Add<playerCaught>();
 }
 
 }  // namespace captive

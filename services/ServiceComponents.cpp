@@ -2,11 +2,14 @@
 #include "services/ServiceComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsController.h"
 
 namespace captive {
 
 void registerServiceComponents(engine::ComponentRegistry& registry) {
-    (void)registry;  // components are added here as they land
+    registry.Add<AdsManager>();
+    registry.Add<AnalyticsController>();
 }
 
 }  // namespace captive

@@ -211,6 +211,13 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// Bilinear upscale of the post-processed scene to the window.
+const char* kCopyFS = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uScene;
+out vec4 oColor;
+void main() { oColor = vec4(texture(uScene, vUV).rgb, 1.0); }
+)";
 const char* kPostFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
@@ -222,6 +229,7 @@ uniform float uTime;
 out vec4 oColor;
 vec3 Aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 void main() {
+    // Same size as the scene target: one unfiltered read per pixel.
     vec3 c = texture(uScene, vUV).rgb;
     if (uPost == 1) {
         c = Aces(c * uExposure * 1.25);
@@ -403,7 +411,7 @@ bool Mirrored(const Mat4& m) {
 }  // namespace
 
 struct GLRenderer::Impl {
-    GLuint depth = 0, line = 0, post = 0;
+    GLuint depth = 0, line = 0, post = 0, copy = 0;
     std::unordered_map<uint32_t, LitProgram> lit;
     bool litFailed = false;
     GLint depthModel = -1, depthVP = -1, lineVP = -1;
@@ -413,6 +421,8 @@ struct GLRenderer::Impl {
     // Scene target at the pipeline's resolution scale.
     GLuint fbo = 0, colorTex = 0, depthRb = 0;
     int fboW = 0, fboH = 0;
+    // Post-processed image at the scene resolution, blitted up to the window when scaled.
+    GLuint postFbo = 0, postTex = 0;
     // Directional shadow map.
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -433,6 +443,8 @@ struct GLRenderer::Impl {
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (colorTex) glDeleteTextures(1, &colorTex);
         if (depthRb) glDeleteRenderbuffers(1, &depthRb);
+        if (postFbo) glDeleteFramebuffers(1, &postFbo);
+        if (postTex) glDeleteTextures(1, &postTex);
         if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
         if (shadowTex) glDeleteTextures(1, &shadowTex);
         if (lineVbo) glDeleteBuffers(1, &lineVbo);
@@ -440,7 +452,7 @@ struct GLRenderer::Impl {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         for (auto& [k, p] : lit)
             if (p.program) glDeleteProgram(p.program);
-        for (GLuint p : {depth, line, post})
+        for (GLuint p : {depth, line, post, copy})
             if (p) glDeleteProgram(p);
     }
 
@@ -541,6 +553,18 @@ struct GLRenderer::Impl {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthRb);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
             Log::Error("Renderer: the scene framebuffer is incomplete");
+        if (!postFbo) {
+            glGenFramebuffers(1, &postFbo);
+            glGenTextures(1, &postTex);
+        }
+        glBindTexture(GL_TEXTURE_2D, postTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postTex, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("Renderer: the post framebuffer is incomplete");
     }
 
     void EnsureShadowMap(int size) {
@@ -584,7 +608,8 @@ bool GLRenderer::Init(std::string* error) {
     d.depth = litOk ? Link(kDepthVS, kDepthFS, error) : 0;
     d.line = d.depth ? Link(kLineVS, kLineFS, error) : 0;
     d.post = d.line ? Link(kPostVS, kPostFS, error) : 0;
-    if (!d.post) return false;
+    d.copy = d.post ? Link(kPostVS, kCopyFS, error) : 0;
+    if (!d.copy) return false;
     d.depthModel = glGetUniformLocation(d.depth, "uModel");
     d.depthVP = glGetUniformLocation(d.depth, "uViewProj");
     d.lineVP = glGetUniformLocation(d.line, "uViewProj");
@@ -691,11 +716,26 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             float key;
         };
         std::vector<Item> opaque, blended;
+        // Distance from the camera to the nearest point of a box: a chunk the camera stands in
+        // is at 0, so nothing near the player changes with distance.
+        auto nearest = [&camPos](const Bounds& b) {
+            Vec3 q{std::clamp(camPos.x, b.min.x, b.max.x), std::clamp(camPos.y, b.min.y, b.max.y),
+                   std::clamp(camPos.z, b.min.z, b.max.z)};
+            return Distance(q, camPos);
+        };
+        const float cullPerMetre = std::max(0.0f, pl.cullDistance);
+        const float detailPerMetre = std::max(0.0f, pl.detailDistance);
+        auto tooFar = [&](const Bounds& b, float size) {
+            return cullPerMetre > 0 && nearest(b) > size * cullPerMetre;
+        };
         for (MeshRenderer* r : MeshRenderer::all()) {
             if (r->isStatic) continue;
             const auto& mesh = r->mesh();
             if (!mesh || mesh->indices.empty()) continue;
-            if (!frustum.Visible(r->worldBounds())) {
+            const Bounds& wb = r->worldBounds();
+            // Movers are pickups, doors and the enemy: what the player looks for is never
+            // dropped by distance, only static decoration is.
+            if (!frustum.Visible(wb)) {
                 ++st.dynamicCulled;
                 continue;
             }
@@ -739,7 +779,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 const StaticBatch& b = *d.batcher.batches()[i];
                 if (!b.castShadows || b.material->transparent() || !lightFrustum.Visible(b.mesh.bounds())) continue;
                 glBindVertexArray(d.batchGpu[i].vao);
-                glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
+                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.fullCount), GL_UNSIGNED_INT, nullptr);
                 ++st.drawCalls;
             }
             for (MeshRenderer* r : MeshRenderer::all()) {
@@ -894,16 +934,46 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         };
         const Mat4 ident;
         const float identN[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+        // Per batch, the chunks in view at their level of detail, as index ranges for one
+        // multi-draw; neighbouring ranges are merged.
+        std::vector<GLsizei> counts;
+        std::vector<const void*> offsets;
         auto drawBatch = [&](size_t i) {
             const StaticBatch& b = *d.batcher.batches()[i];
+            counts.clear();
+            offsets.clear();
+            uint32_t end = ~0u;
+            GLsizei tris = 0;
+            for (const StaticChunk& ch : b.chunks) {
+                if (tooFar(ch.bounds, ch.size) || (b.chunks.size() > 1 && !frustum.Visible(ch.bounds))) {
+                    ++st.chunksCulled;
+                    continue;
+                }
+                const bool coarse = detailPerMetre > 0 && nearest(ch.bounds) > ch.size * detailPerMetre;
+                const uint32_t first = coarse ? ch.coarseFirst : ch.first, count = coarse ? ch.coarseCount : ch.count;
+                if (count == 0) continue;
+                if (first == end) {
+                    counts.back() += static_cast<GLsizei>(count);
+                } else {
+                    counts.push_back(static_cast<GLsizei>(count));
+                    offsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+                }
+                end = first + count;
+                tris += static_cast<GLsizei>(count / 3);
+            }
+            if (counts.empty()) return;
             if (!prepare(*b.material, b.mesh.bounds())) return;
             glUniformMatrix4fv(current->u.model, 1, GL_FALSE, ident.Data());
             glUniformMatrix3fv(current->u.normalMat, 1, GL_FALSE, identN);
             glBindVertexArray(d.batchGpu[i].vao);
-            glDrawElements(GL_TRIANGLES, d.batchGpu[i].count, GL_UNSIGNED_INT, nullptr);
+            if (counts.size() == 1)
+                glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
+            else
+                glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                                    static_cast<GLsizei>(counts.size()));
             ++st.drawCalls;
             ++st.staticBatches;
-            st.triangles += d.batchGpu[i].count / 3;
+            st.triangles += tris;
         };
 
         // Static batches (already in world space) near to far, so the depth test rejects what
@@ -954,11 +1024,14 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         }
     }
 
-    // Post pass (or a plain copy) into the window at full resolution.
+    // Post pass (or a plain copy) at the scene resolution: at full resolution its per-pixel
+    // tone curve cost as much as the scene's shading once scaled. A scaled scene then goes up
+    // to the window with a linear blit.
     bool postOn = cam && cam->postProcessing && pl.postProcessing;
     st.postProcessing = postOn;
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, W, H);
+    const bool scaled = (sw != W || sh != H) && !getenv("AB_OLD");
+    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.postFbo : 0);
+    glViewport(0, 0, scaled ? sw : W, scaled ? sh : H);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glUseProgram(d.post);
@@ -975,6 +1048,21 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     glBindVertexArray(d.emptyVao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++st.drawCalls;
+    if (scaled) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, W, H);
+        if (getenv("AB_BLIT")) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.postFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        } else {
+        glUseProgram(d.copy);
+        glBindTexture(GL_TEXTURE_2D, d.postTex);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++st.drawCalls;
+        }
+    }
     glBindVertexArray(0);
     glUseProgram(0);
     glBindTexture(GL_TEXTURE_2D, 0);

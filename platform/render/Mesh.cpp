@@ -64,10 +64,13 @@ void BuildBox(Builder& b, Vec3 h, bool w) {
 // Facets around Y by diameter: a can or a stone gets 8, a barrel 12, a metre 20 and up to 24.
 // Small round props are the bulk of a yard's triangles, and a software rasteriser pays for
 // every triangle in every tile it touches.
+thread_local bool t_coarse = false;  // set by Build while it builds a coarse level of detail
+
 int RoundSegments(Vec3 h) {
     float d = 2 * std::max(h.x, h.z);
     int seg = 4 * static_cast<int>(std::lround((4.0f + 16.0f * d) / 4.0f));
-    return std::clamp(seg, 8, 24);
+    seg = std::clamp(seg, 8, 24);
+    return t_coarse ? std::max(6, seg / 2 / 2 * 2) : seg;
 }
 
 // Ellipsoidal rings around Y: ring k at polar angle theta[k] with a vertical offset[k].
@@ -204,7 +207,7 @@ void Mesh::FixWinding() {
     }
 }
 
-std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, Vec3 size, bool worldUV) {
+std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, Vec3 size, bool worldUV, bool coarse) {
     auto mesh = std::make_shared<Mesh>();
     mesh->name = PrimitiveName(type);
     if (!size.IsFinite()) {
@@ -213,6 +216,7 @@ std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, Vec3 size, bool worldUV) {
     }
     Vec3 h{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f, std::fabs(size.z) * 0.5f};
     Builder b{*mesh};
+    t_coarse = coarse;
     switch (type) {
         case PrimitiveType::Box: BuildBox(b, h, worldUV); break;
         case PrimitiveType::Plane: BuildPlane(b, h, worldUV); break;
@@ -221,17 +225,21 @@ std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, Vec3 size, bool worldUV) {
         case PrimitiveType::Capsule: BuildCapsule(b, h, worldUV); break;
         case PrimitiveType::Wedge: BuildWedge(b, h, worldUV); break;
     }
+    t_coarse = false;
+    if (coarse) mesh->name += ":coarse";
     mesh->FixWinding();
     mesh->MarkChanged();
     return mesh;
 }
 
-std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, Vec3 size, bool worldUV) {
-    CacheKey key{static_cast<int>(type), size.x, size.y, size.z, worldUV};
+std::shared_ptr<Mesh> Mesh::Primitive(PrimitiveType type, Vec3 size, bool worldUV, bool coarse) {
+    // Boxes, planes and wedges have no coarser form.
+    coarse = coarse && (type == PrimitiveType::Cylinder || type == PrimitiveType::Sphere || type == PrimitiveType::Capsule);
+    CacheKey key{static_cast<int>(type) | (coarse ? 0x100 : 0), size.x, size.y, size.z, worldUV};
     auto& cache = Cache();
     auto it = cache.find(key);
     if (it != cache.end()) return it->second;
-    auto mesh = Build(type, size, worldUV);
+    auto mesh = Build(type, size, worldUV, coarse);
     cache.emplace(key, mesh);
     return mesh;
 }

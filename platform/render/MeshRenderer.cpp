@@ -85,8 +85,16 @@ const std::shared_ptr<Mesh>& MeshRenderer::mesh() {
             s = Vec3::One();
         }
         mesh_ = Mesh::Primitive(type, s, worldUV);
+        primitive_ = type;
+        primitiveSize_ = s;
     }
     return mesh_;
+}
+
+std::shared_ptr<Mesh> MeshRenderer::coarseMesh() {
+    const auto& m = mesh();
+    if (meshSetInCode_ || !m) return m;
+    return Mesh::Primitive(primitive_, primitiveSize_, worldUV, true);
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) {

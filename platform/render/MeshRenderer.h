@@ -53,6 +53,9 @@ public:
     // The mesh: the primitive of the fields above unless SetMesh gave one.
     const std::shared_ptr<Mesh>& mesh();
     void SetMesh(std::shared_ptr<Mesh> m);
+    // The level of detail drawn far away: the coarse primitive, or mesh() when there is none
+    // (boxes, meshes given in code).
+    std::shared_ptr<Mesh> coarseMesh();
 
     // The material as shared with other renderers of the same look (or the named material).
     Material* sharedMaterial() { return sharedMaterialPtr().get(); }
@@ -75,6 +78,8 @@ private:
 
     std::shared_ptr<Mesh> mesh_;
     bool meshSetInCode_ = false;
+    PrimitiveType primitive_ = PrimitiveType::Box;
+    Vec3 primitiveSize_{1, 1, 1};
     std::shared_ptr<Material> material_;
     bool ownsMaterial_ = false;
     Bounds worldBounds_;

@@ -40,6 +40,7 @@ struct RenderStats {
     int staticBatches = 0;
     int dynamicDrawn = 0;
     int dynamicCulled = 0;
+    int chunksCulled = 0;   // parts of static batches left out (view or cull distance)
     int pointLights = 0;
     bool shadows = false;
     bool postProcessing = false;

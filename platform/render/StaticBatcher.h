@@ -12,10 +12,22 @@ namespace engine {
 
 class MeshRenderer;
 
+// Members of a batch in one kChunkSize square and size class, drawn or dropped together by
+// distance. Index ranges are into the batch mesh: the full-detail triangles, and the same
+// members with their coarse meshes.
+struct StaticChunk {
+    Bounds bounds;
+    float size = 0;  // largest member's bounding-box diagonal, metres
+    uint32_t first = 0, count = 0;
+    uint32_t coarseFirst = 0, coarseCount = 0;
+};
+
 struct StaticBatch {
     std::shared_ptr<Material> material;
     bool castShadows = true;
-    Mesh mesh;  // world space
+    Mesh mesh;  // world space; indices [0, fullCount) are every chunk's full detail in order
+    uint32_t fullCount = 0;
+    std::vector<StaticChunk> chunks;
     std::vector<MeshRenderer*> members;
 };
 
@@ -24,6 +36,7 @@ struct StaticBatch {
 class StaticBatcher {
 public:
     static constexpr float kCellSize = 16.0f;  // metres
+    static constexpr float kChunkSize = 4.0f;
     // True when the batches were rebuilt by this call.
     bool Update();
     const std::vector<std::unique_ptr<StaticBatch>>& batches() const { return batches_; }

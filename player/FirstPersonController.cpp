@@ -1,0 +1,186 @@
+// FirstPersonController.cpp -- look and stamina each frame, input and the capsule move each physics
+// step, the twelve-second exhaustion sequence.
+#include "player/FirstPersonController.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Reflect.h"
+#include "platform/ui/UIImage.h"
+#include "player/FirstPersonMotion.h"
+#include "player/Player.h"
+#include "player/StaminaController.h"
+
+namespace captive {
+
+void FirstPersonController::reflect(engine::Reflector& r) {
+    r.Field("useKeyboard", useKeyboard);
+    r.Field("forwardSpeed", forwardSpeed);
+    r.Field("backwardSpeed", backwardSpeed);
+    r.Field("sideSpeed", sideSpeed);
+    r.Field("RunAxis", RunAxis);
+    r.Field("enemy", enemy);
+    r.Field("scorpion", scorpion);
+    r.Field("m_JumpSpeed", m_JumpSpeed);
+    r.Field("m_StickToGroundForce", m_StickToGroundForce);
+    r.Field("m_GravityMultiplier", m_GravityMultiplier);
+    r.Field("mouseLook", mouseLook);
+    r.Field("m_UseHeadBob", m_UseHeadBob);
+    r.Field("m_HeadBob", m_HeadBob);
+    r.Field("m_JumpBob", m_JumpBob);
+    r.Field("m_StepInterval", m_StepInterval);
+    r.Field("m_StaminaMeter", m_StaminaMeter);
+    r.Field("m_StaminaController", m_StaminaController);
+    r.Field("staminaIcon", staminaIcon);
+    r.Field("staminaWarning", staminaWarning);
+    r.Field("m_StaminaLeft", m_StaminaLeft);
+    r.Field("m_StaminaDrainTime", m_StaminaDrainTime);
+    r.Field("m_StaminaRechargePerCycle", m_StaminaRechargePerCycle);
+    r.Field("m_TotalStamina", m_TotalStamina);
+    r.Field("m_IsRunning", m_IsRunning);
+    r.Field("m_IsExausted", m_IsExausted);
+    r.Field("m_IsResting", m_IsResting);
+    r.Field("m_CanMove", m_CanMove);
+    r.Field("speedMultiplier", speedMultiplier);
+    r.Field("_restiingTime", _restiingTime);
+    r.Field("_recoveryPerCycleTime", _recoveryPerCycleTime);
+    // Divisors: a zero would turn the bar into NaN.
+    if (!(m_StaminaDrainTime > 0)) {
+        engine::Log::Warning("FirstPersonController: m_StaminaDrainTime must be above 0; using 7");
+        m_StaminaDrainTime = 7;
+    }
+    if (!(m_TotalStamina > 0)) {
+        engine::Log::Warning("FirstPersonController: m_TotalStamina must be above 0; using 100");
+        m_TotalStamina = 100;
+    }
+}
+
+void FirstPersonController::Start() {
+    fpsmotion::Start(*this, "FirstPersonController");
+    anim = GetComponentInChildren<engine::Animator>(true);
+    player_ = GetComponent<Player>();
+    if (!m_StaminaController && !warnedNoSwitch_) {
+        warnedNoSwitch_ = true;
+        engine::Log::Warning("FirstPersonController: no m_StaminaController set; stamina stays on");
+    }
+}
+
+bool FirstPersonController::useStamina() const {
+    const StaminaController* s = m_StaminaController.get();
+    return !s || s->UseStamina();
+}
+
+void FirstPersonController::Update() {
+    const bool grounded = fpsmotion::FrameLookAndLanding(*this);
+    // Off, the bar still refills to full after resting.
+    if (useStamina() || m_StaminaLeft < 1) UpdateStamina();
+    m_PreviouslyGrounded = grounded;
+}
+
+void FirstPersonController::FixedUpdate() {
+    // Exhausted: no speed, and m_Input keeps its last value (times 0).
+    const float speed = m_CanMove && !m_IsExausted ? GetInput() : 0.0f;
+    fpsmotion::FixedMove(*this, speed, moveVelocity_);
+}
+
+float FirstPersonController::GetInput() {
+    float h, v;
+    if (useKeyboard) {
+        h = engine::Input::GetAxis("Horizontal");
+        v = engine::Input::GetAxis("Vertical");
+    } else {
+        h = RunAxis.x;
+        v = RunAxis.y;
+    }
+    engine::Animator* a = anim.get();
+    const bool alive = fpsmotion::EnemyLetsPlayerLive(enemy) && fpsmotion::ScorpionLetsPlayerLive(scorpion);
+    if (alive && (v > 0 || h > 0)) {
+        const Player* p = player_.get();
+        if (!(p && p->isHiding)) {
+            const bool run = v > kRunThreshold || h > kRunThreshold;
+            if (a) {
+                a->SetBool("Running", run);
+                a->SetBool("Walking", !run);
+            }
+            if (run)
+                speedMultiplier = useStamina() ? kRunMultiplier : kRunMultiplierNoStamina;
+            else
+                speedMultiplier = kWalkMultiplier;
+            m_IsRunning = run;
+            if (a) a->speed = v > kFullAnimThreshold || h > kFullAnimThreshold ? 1.0f : kSlowAnimSpeed;
+        }
+    } else {
+        if (a) {
+            a->SetBool("Running", false);
+            a->SetBool("Walking", false);
+        }
+        m_IsRunning = false;
+    }
+    float speed = fpsmotion::DirectionalSpeed(h, v, forwardSpeed, backwardSpeed, sideSpeed);
+    m_Input = fpsmotion::ClampedInput(h, v);
+    // Signed: walking backward or to the left counts as resting too.
+    m_IsResting = h < kRestThreshold && v < kRestThreshold;
+    return speed * speedMultiplier;
+}
+
+void FirstPersonController::UpdateStamina() {
+    const float dt = engine::Time::deltaTime();
+    const bool on = useStamina();
+    if (m_IsRunning && on) {
+        if (m_StaminaLeft > 0) m_StaminaLeft -= dt / m_StaminaDrainTime;
+        if (m_StaminaLeft < 0) m_StaminaLeft = 0;
+    } else if (_staminaIncrese) {
+        if (m_StaminaLeft < 1) RecoverStamina();
+        if (m_StaminaLeft > 1) {
+            m_StaminaLeft = 1;
+            _recoveryPerCycleElapsed = 0;
+        }
+    }
+
+    if (m_IsResting) {
+        _restingElapsed += dt;
+        if (_restingElapsed > _restiingTime) _staminaIncrese = true;
+    } else {
+        _staminaIncrese = false;
+        _restingElapsed = 0;
+    }
+
+    if (on && m_StaminaLeft <= 0 && !m_IsExausted) {
+        m_IsExausted = true;
+        StartCoroutine(Exhausted());
+    }
+    if (engine::UIImage* bar = m_StaminaMeter.get()) bar->SetFillAmount(m_StaminaLeft);
+}
+
+void FirstPersonController::RecoverStamina() {
+    if (_recoveryPerCycleElapsed < _recoveryPerCycleTime) _recoveryPerCycleElapsed += engine::Time::deltaTime();
+    if (_recoveryPerCycleElapsed >= _recoveryPerCycleTime) {
+        m_StaminaLeft += _recoveryPerCycleTime * m_StaminaRechargePerCycle / m_TotalStamina;
+        _recoveryPerCycleElapsed = 0;
+    }
+}
+
+engine::Sequence FirstPersonController::Exhausted() {
+    if (engine::Animator* a = anim.get()) {
+        a->SetTrigger("Exausted");
+        a->SetBool("Running", false);
+        a->SetBool("Walking", false);
+    }
+    m_IsResting = true;
+    m_IsRunning = false;
+    if (staminaIcon) staminaIcon->SetActive(false);
+    if (staminaWarning) staminaWarning->SetActive(true);
+
+    // The input step is skipped meanwhile, so the player stays at rest and starts refilling.
+    co_await engine::WaitSeconds(kExhaustedSeconds);
+
+    m_StaminaLeft += _recoveryPerCycleTime * m_StaminaRechargePerCycle / m_TotalStamina;
+    m_IsExausted = false;
+    m_CanMove = true;
+    if (staminaIcon) staminaIcon->SetActive(true);
+    if (staminaWarning) staminaWarning->SetActive(false);
+}
+
+void FirstPersonController::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+    fpsmotion::PushHit(*this, hit, moveVelocity_);
+}
+
+}  // namespace captive

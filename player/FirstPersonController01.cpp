@@ -1,0 +1,67 @@
+// FirstPersonController01.cpp -- the stamina-less controller's input step; the rest is shared.
+#include "player/FirstPersonController01.h"
+
+#include "platform/anim/Animator.h"
+#include "platform/core/Reflect.h"
+#include "player/FirstPersonController.h"
+#include "player/FirstPersonMotion.h"
+#include "player/Player.h"
+
+namespace captive {
+
+void FirstPersonController01::reflect(engine::Reflector& r) {
+    r.Field("useKeyboard", useKeyboard);
+    r.Field("forwardSpeed", forwardSpeed);
+    r.Field("backwardSpeed", backwardSpeed);
+    r.Field("sideSpeed", sideSpeed);
+    r.Field("RunAxis", RunAxis);
+    r.Field("enemy", enemy);
+    r.Field("scorpion", scorpion);
+    r.Field("m_JumpSpeed", m_JumpSpeed);
+    r.Field("m_StickToGroundForce", m_StickToGroundForce);
+    r.Field("m_GravityMultiplier", m_GravityMultiplier);
+    r.Field("mouseLook", mouseLook);
+    r.Field("m_UseHeadBob", m_UseHeadBob);
+    r.Field("m_HeadBob", m_HeadBob);
+    r.Field("m_JumpBob", m_JumpBob);
+    r.Field("m_StepInterval", m_StepInterval);
+}
+
+void FirstPersonController01::Start() {
+    fpsmotion::Start(*this, "FirstPersonController01");
+    anim = GetComponentInChildren<engine::Animator>(true);
+    player_ = GetComponent<Player>();
+}
+
+void FirstPersonController01::Update() { m_PreviouslyGrounded = fpsmotion::FrameLookAndLanding(*this); }
+
+void FirstPersonController01::FixedUpdate() { fpsmotion::FixedMove(*this, GetInput(), moveVelocity_); }
+
+float FirstPersonController01::GetInput() {
+    float h, v;
+    if (useKeyboard) {
+        h = engine::Input::GetAxis("Horizontal");
+        v = engine::Input::GetAxis("Vertical");
+    } else {
+        h = RunAxis.x;
+        v = RunAxis.y;
+    }
+    const Player* p = player_.get();
+    const bool moving = fpsmotion::EnemyLetsPlayerLive(enemy) && fpsmotion::ScorpionLetsPlayerLive(scorpion) &&
+                        !(p && p->isHiding) && (v > 0 || h > 0);
+    if (engine::Animator* a = anim.get()) {
+        a->SetBool("Running", moving);
+        if (moving) {
+            constexpr float full = FirstPersonController::kFullAnimThreshold;
+            a->speed = v > full || h > full ? 1.0f : FirstPersonController::kSlowAnimSpeed;
+        }
+    }
+    m_Input = fpsmotion::ClampedInput(h, v);
+    return fpsmotion::DirectionalSpeed(h, v, forwardSpeed, backwardSpeed, sideSpeed);
+}
+
+void FirstPersonController01::OnControllerColliderHit(const engine::ControllerColliderHit& hit) {
+    fpsmotion::PushHit(*this, hit, moveVelocity_);
+}
+
+}  // namespace captive

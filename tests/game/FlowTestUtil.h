@@ -1,0 +1,71 @@
+// FlowTestUtil.h -- an engine with a fresh preference store, and capture of log lines and trace events.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+
+namespace flowtest {
+
+// One preference file per test binary, emptied before every test.
+inline const std::string& PrefsFile() {
+    static const std::string path = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "captive-flow-XXXXXX").string();
+        std::string dir = mkdtemp(tmpl.data());
+        return dir + "/prefs.json";
+    }();
+    return path;
+}
+
+struct Captured {
+    std::vector<std::pair<engine::LogLevel, std::string>> logs;
+    std::vector<engine::Json> events;
+    int logId, traceId;
+    Captured()
+        : logId(engine::Log::AddListener([this](engine::LogLevel l, const std::string& m) { logs.push_back({l, m}); })),
+          traceId(engine::Trace::AddListener([this](const engine::Json& r) { events.push_back(r); })) {}
+    ~Captured() {
+        engine::Log::RemoveListener(logId);
+        engine::Trace::RemoveListener(traceId);
+    }
+    int CountLog(engine::LogLevel level, const std::string& line) const {
+        int n = 0;
+        for (auto& [l, m] : logs) n += (l == level && m == line);
+        return n;
+    }
+    std::vector<engine::Json> Events(const std::string& name) const {
+        std::vector<engine::Json> out;
+        for (auto& e : events)
+            if (e.value("event", "") == name) out.push_back(e);
+        return out;
+    }
+};
+
+class EngineTest {
+public:
+    EngineTest() {
+        engine::Prefs::Open(PrefsFile());
+        engine::Prefs::DeleteAll();
+        engine::Time::SetTimeScale(1);
+        engine_.scenes().NewScene("test");
+    }
+    virtual ~EngineTest() { engine::Time::SetTimeScale(1); }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_.Step(1 / 60.f);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+
+    engine::Engine engine_;
+    Captured captured;
+};
+
+}  // namespace flowtest

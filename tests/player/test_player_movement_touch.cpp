@@ -1,0 +1,154 @@
+// The touch controls: the look field with a finger and with the mouse, finding the finger again
+// after the joystick finger presses anew, releasing stops the turn at once, and the joystick's
+// run axis with the capture's reset.
+#include <gtest/gtest.h>
+
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIJoystick.h"
+#include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
+#include "player/FixedTouchField.h"
+#include "player/MobileControl.h"
+#include "tests/player/PlayerWorld.h"
+
+using namespace playertest;
+
+namespace {
+
+Vec2 Center(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+class TouchControls : public PlayerWorld {
+protected:
+    void BuildWorld() override {
+        PlayerWorld::BuildWorld();
+        UISystemConfig cfg;
+        cfg.screenSize = {1280, 720};
+        engine_->AddSystem(std::make_unique<UISystem>(cfg));  // reads engine::Input's pointers
+        GameObject* canvasObject = CreateGameObject("Controls");
+        canvasObject->AddComponent<Canvas>();
+
+        GameObject* ringObject = CreateGameObject("MoveJoystick", &canvasObject->transform());
+        ring = Rect(ringObject, {0, 0}, {0, 0}, {300, 300}, {200, 200});
+        ringObject->AddComponent<UIImage>();
+        stick = ringObject->AddComponent<UIJoystick>();
+        GameObject* knobObject = CreateGameObject("Knob", &ringObject->transform());
+        stick->handle = Rect(knobObject, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {80, 80});
+        knobObject->AddComponent<UIImage>()->raycastTarget = false;
+
+        GameObject* lookObject = CreateGameObject("LookArea", &canvasObject->transform());
+        Rect(lookObject, {0.5f, 0}, {1, 1}, {0, 0}, {0, 0});
+        lookObject->AddComponent<UIImage>()->SetColor({0, 0, 0, 0});
+        field = lookObject->AddComponent<FixedTouchField>();
+
+        mobile = body->AddComponent<MobileControl>();
+        mobile->MoveJoystick = stick;
+        mobile->Touchfield = field;
+        fpc->mouseLook.XSensitivity = 0.3f;
+        fpc->mouseLook.YSensitivity = 0.3f;
+    }
+    void SetUp() override {
+        PlayerWorld::SetUp();
+        Step();
+        ringCenter = Center(ring->screenRect());
+        ringRadiusPx = ring->screenRect().width * 0.5f;
+    }
+    static UIRect* Rect(GameObject* go, Vec2 anchorMin, Vec2 anchorMax, Vec2 pos, Vec2 size) {
+        auto* r = go->AddComponent<UIRect>();
+        r->SetAnchors(anchorMin, anchorMax);
+        r->SetPivot({0.5f, 0.5f});
+        r->SetAnchoredPosition(pos);
+        r->SetSizeDelta(size);
+        return r;
+    }
+    void Touch(int finger, TouchPhase phase, Vec2 px) {
+        Input::SimulateTouch(finger, phase, px);
+        Step();
+    }
+
+    UIRect* ring = nullptr;
+    UIJoystick* stick = nullptr;
+    FixedTouchField* field = nullptr;
+    MobileControl* mobile = nullptr;
+    Vec2 ringCenter;
+    float ringRadiusPx = 0;
+};
+
+TEST_F(TouchControls, a_finger_on_the_look_field_turns_the_body_by_its_drag) {
+    Touch(3, TouchPhase::Began, {900, 360});
+    ASSERT_TRUE(field->Pressed);
+    EXPECT_EQ(field->PointerId, 3);
+    Step();
+    EXPECT_EQ(field->TouchDist, (Vec2{0, 0})) << "a finger held still does not turn";
+    const float yaw0 = Yaw(body->transform());
+    Touch(3, TouchPhase::Moved, {940, 350});
+    EXPECT_EQ(field->TouchDist, (Vec2{40, -10}));
+    Step();
+    EXPECT_EQ(field->TouchDist, (Vec2{0, 0}));
+    Step();
+    EXPECT_NEAR(Yaw(body->transform()) - yaw0, 40 * 0.3f, 1e-3f) << "pixels times the sensitivity";
+
+    Touch(3, TouchPhase::Moved, {1000, 350});
+    Input::SimulateTouch(3, TouchPhase::Ended, {1000, 350});
+    Step();
+    EXPECT_FALSE(field->Pressed);
+    Step();
+    EXPECT_EQ(field->TouchDist, (Vec2{0, 0})) << "released: no turn from the next frame on";
+    const float yaw1 = Yaw(body->transform());
+    Run(0.1f);
+    EXPECT_NEAR(Yaw(body->transform()), yaw1, 1e-3f);
+}
+
+TEST_F(TouchControls, the_mouse_drags_the_look_field_too) {
+    Input::SimulateMousePosition({900, 360});
+    Step();
+    Input::SimulateMouseButton(0, true);
+    Step();
+    ASSERT_TRUE(field->Pressed);
+    EXPECT_LT(field->PointerId, 0);
+    Input::SimulateMousePosition({880, 400});
+    Step();
+    EXPECT_EQ(field->TouchDist, (Vec2{-20, 40}));
+    Step();
+    EXPECT_EQ(field->TouchDist, (Vec2{0, 0}));
+    Input::SimulateMouseButton(0, false);
+    Step();
+    EXPECT_FALSE(field->Pressed);
+}
+
+TEST_F(TouchControls, the_look_finger_is_found_by_its_id_when_the_list_order_changes) {
+    Touch(0, TouchPhase::Began, ringCenter);  // joystick first: finger 0
+    Touch(1, TouchPhase::Began, {900, 360});  // then the look finger
+    ASSERT_EQ(field->PointerId, 1);
+    Touch(0, TouchPhase::Ended, ringCenter);
+    Step();
+    Touch(0, TouchPhase::Began, ringCenter);  // finger 0 again, now listed after finger 1
+    ASSERT_EQ(Input::touchCount(), 2);
+    ASSERT_EQ(Input::GetTouch(0).fingerId, 1);
+    Input::SimulateTouch(0, TouchPhase::Moved, ringCenter + Vec2{0.5f * ringRadiusPx, 0});
+    Input::SimulateTouch(1, TouchPhase::Moved, {925, 360});
+    Step();
+    EXPECT_EQ(field->TouchDist, (Vec2{25, 0})) << "the look follows its own finger, not the joystick's";
+    Step();
+    EXPECT_NEAR(fpc->RunAxis.x, 0.5f, 1e-3f);
+}
+
+TEST_F(TouchControls, the_joystick_runs_the_player_and_reads_zero_after_the_capture_reset) {
+    Touch(0, TouchPhase::Began, ringCenter);
+    Touch(0, TouchPhase::Moved, ringCenter + Vec2{0, 0.9f * ringRadiusPx});
+    Step();
+    EXPECT_NEAR(fpc->RunAxis.y, 0.9f, 1e-3f);
+    EXPECT_NEAR(fpc->RunAxis.x, 0, 1e-3f);
+    Run(0.2f);
+    EXPECT_TRUE(fpc->m_IsRunning);
+    EXPECT_TRUE(animator->GetBool("Running"));
+
+    stick->Reset();  // what the capture scene does, finger still down
+    Touch(0, TouchPhase::Moved, ringCenter + Vec2{0, 0.7f * ringRadiusPx});
+    Step();
+    EXPECT_EQ(fpc->RunAxis, (Vec2{0, 0}));
+    Run(0.1f);
+    EXPECT_FALSE(fpc->m_IsRunning);
+    EXPECT_FALSE(animator->GetBool("Walking"));
+}
+
+}  // namespace
