@@ -2,6 +2,7 @@
 #include "game/GameComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "game/GameMusicClips.h"
 #include "game/difficultyControl.h"
 #include "game/gameController.h"
 #include "game/musicControl.h"
@@ -11,6 +12,7 @@
 namespace captive {
 
 void registerGameComponents(engine::ComponentRegistry& registry) {
+    registerGameMusicClips();
     registry.Add<gameController>();
     registry.Add<difficultyControl>();
     registry.Add<musicControl>();

@@ -2,7 +2,9 @@
 // step, the twelve-second exhaustion sequence.
 #include "player/FirstPersonController.h"
 
+#include "game/PrefKeys.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
 #include "platform/ui/UIImage.h"
 #include "player/FirstPersonMotion.h"
@@ -57,7 +59,11 @@ void FirstPersonController::Start() {
     fpsmotion::Start(*this, "FirstPersonController");
     anim = GetComponentInChildren<engine::Animator>(true);
     player_ = GetComponent<Player>();
-    if (!m_StaminaController && !warnedNoSwitch_) {
+    if (StaminaController* s = m_StaminaController.get()) {
+        // The switch sits in the hidden pause menu, whose first frame may come long after ours:
+        // the stored choice applies from the start of play, not from the first pause.
+        s->_useStamina = engine::Prefs::GetInt(PrefKeys::Stamina, 1) == 1;
+    } else if (!warnedNoSwitch_) {
         warnedNoSwitch_ = true;
         engine::Log::Warning("FirstPersonController: no m_StaminaController set; stamina stays on");
     }

@@ -4,6 +4,7 @@
 // the frame with the Move is measured alongside.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <memory>
 
 #include "enemies/EnemyAI.h"
@@ -28,11 +29,12 @@ using namespace engine;
 using namespace captive;
 
 constexpr float kFrame = 1.0f / 60.0f;
+constexpr const char* kPrefsFile = "/tmp/captive_bench_player_prefs.json";
 
 struct PlayerOnFloor {
     PlayerOnFloor() {
         Log::SetLevel(LogLevel::Error);
-        Prefs::Open("/tmp/captive_bench_player_prefs.json");
+        Prefs::Open(kPrefsFile);
         engine = std::make_unique<Engine>(EngineConfig{.headless = true, .headlessFrameTime = kFrame});
         engine->AddSystem(std::make_unique<InputSystem>(false));
         engine->AddSystem(std::make_unique<PhysicsSystem>());
@@ -70,6 +72,11 @@ struct PlayerOnFloor {
         fpc->m_StaminaController = stamina;
         fpc->m_StaminaMeter = CreateGameObject("Bar")->AddComponent<UIImage>();
         for (int i = 0; i < 30; ++i) engine->Step(kFrame);
+    }
+    ~PlayerOnFloor() {
+        engine.reset();
+        Prefs::Save();  // clean, so nothing is written again at exit
+        std::remove(kPrefsFile);
     }
     // Alternates a walk and a run, looks a little, drains and refills.
     void Frame(int i) {

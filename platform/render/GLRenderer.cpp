@@ -40,9 +40,15 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec3 vShadow;
 void main() {
+#if BAKED
+    // Static batches are already in world space.
+    vec4 w = vec4(aPos, 1.0);
+    vNormal = aNormal;
+#else
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
+#endif
+    vWorld = w.xyz;
     vUV = aUV * uTilingOffset.xy + uTilingOffset.zw;
 #if SHADOW
     // The light's projection is orthographic (affine), so interpolating it per vertex is exact
@@ -246,6 +252,23 @@ void main() {
 }
 )";
 
+// CPU time of the calling thread: what submitting costs this thread, not what it waited for.
+double ThreadCpuMs() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// Thread CPU spent inside the GL calls that do the driver's work (draws, clears, uploads,
+// program and target switches), so the renderer's own share of a frame can be told apart.
+// llvmpipe shades vertices and bins triangles inside the draw calls on this thread.
+thread_local double t_glMs = 0;
+template <class F> void InGl(F&& f) {
+    const double t = ThreadCpuMs();
+    f();
+    t_glMs += ThreadCpuMs() - t;
+}
+
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
@@ -300,6 +323,10 @@ struct GpuMesh {
         vao = vbo = ibo = 0;
     }
     void Upload(const Mesh& m) {
+        Upload(m.vertices, m.indices, GL_STATIC_DRAW);
+        revision = m.revision();
+    }
+    void Upload(const std::vector<MeshVertex>& vertices, const std::vector<uint32_t>& indices, GLenum usage) {
         if (!vao) {
             glGenVertexArrays(1, &vao);
             glGenBuffers(1, &vbo);
@@ -317,10 +344,9 @@ struct GpuMesh {
             glBindVertexArray(vao);
             glBindBuffer(GL_ARRAY_BUFFER, vbo);
         }
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
-        count = static_cast<GLsizei>(m.indices.size());
-        revision = m.revision();
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), usage);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), usage);
+        count = static_cast<GLsizei>(indices.size());
     }
 };
 
@@ -346,8 +372,10 @@ struct LitKey {
     uint8_t points = 0;      // point lights (0..8)
     bool shadow = false;
     bool dir = false, spot = false, fog = false, unlit = false, specular = false;
+    bool baked = false;  // world-space vertices: no model transform in the vertex shader
     uint32_t Pack() const {
-        return points | (shadow << 4) | (dir << 8) | (spot << 9) | (fog << 10) | (unlit << 11) | (specular << 12);
+        return points | (shadow << 4) | (dir << 8) | (spot << 9) | (fog << 10) | (unlit << 11) | (specular << 12) |
+               (baked << 13);
     }
 };
 
@@ -408,6 +436,23 @@ bool Mirrored(const Mat4& m) {
     return Dot(Cross(c0, c1), c2) < 0;
 }
 
+// Appends `m` transformed by `w` (winding kept front-facing under a mirroring scale).
+void AppendWorld(const Mesh& m, const Mat4& w, std::vector<MeshVertex>& verts, std::vector<uint32_t>& idx) {
+    const Mat4 nm = NormalMatrix(w);
+    const bool mirrored = Mirrored(w);
+    const auto base = static_cast<uint32_t>(verts.size());
+    for (const MeshVertex& v : m.vertices)
+        verts.push_back({w.MultiplyPoint3x4(v.position), nm.MultiplyVector(v.normal).Normalized(), v.uv});
+    for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+        uint32_t a = m.indices[i], b = m.indices[i + 1], c = m.indices[i + 2];
+        if (mirrored) std::swap(b, c);
+        idx.insert(idx.end(), {base + a, base + b, base + c});
+    }
+}
+
+// Movers with at most this many vertices are merged per material each frame.
+constexpr size_t kMergeVertices = 128;
+
 }  // namespace
 
 struct GLRenderer::Impl {
@@ -432,12 +477,17 @@ struct GLRenderer::Impl {
     std::vector<std::string> warnedTextures;
     StaticBatcher batcher;
     std::vector<GpuMesh> batchGpu;
+    // Per material, this frame's merged small movers (streamed).
+    std::unordered_map<uint64_t, GpuMesh> moverGpu;
+    std::vector<MeshVertex> moverVerts;
+    std::vector<uint32_t> moverIdx;
     uint64_t batchGeneration = 0;
     uint64_t frame = 0;
 
     ~Impl() {
         for (auto& [id, g] : meshes) g.Release();
         for (auto& g : batchGpu) g.Release();
+        for (auto& [id, g] : moverGpu) g.Release();
         for (auto& [k, t] : textures) glDeleteTextures(1, &t);
         if (white) glDeleteTextures(1, &white);
         if (fbo) glDeleteFramebuffers(1, &fbo);
@@ -464,11 +514,12 @@ struct GLRenderer::Impl {
                               "\n#define SHADOW " + std::to_string(key.shadow) + "\n#define DIR " +
                               std::to_string(key.dir) + "\n#define SPOT " + std::to_string(key.spot) +
                               "\n#define FOG " + std::to_string(key.fog) + "\n#define UNLIT " +
-                              std::to_string(key.unlit) + "\n#define SPECULAR " + std::to_string(key.specular) + "\n";
+                              std::to_string(key.unlit) + "\n#define SPECULAR " + std::to_string(key.specular) +
+                              "\n#define BAKED " + std::to_string(key.baked) + "\n";
         std::string vs = defines + kLitVS, fs = defines + kLitFS;
         std::string why;
         LitProgram& p = lit[key.Pack()];
-        p.program = Link(vs.c_str(), fs.c_str(), &why);
+        InGl([&] { p.program = Link(vs.c_str(), fs.c_str(), &why); });
         if (!p.program) {
             if (error) *error = why;
             if (!litFailed) Log::Error("Renderer: a lit shader variant failed: " + why);
@@ -485,13 +536,21 @@ struct GLRenderer::Impl {
     GpuMesh* MeshFor(const std::shared_ptr<Mesh>& m) {
         GpuMesh& g = meshes[m->id()];
         if (g.revision != m->revision()) {
-            g.Upload(*m);
+            InGl([&] { g.Upload(*m); });
             g.owner = m;
         }
         return &g;
     }
 
     void PurgeMeshes() {
+        for (auto it = moverGpu.begin(); it != moverGpu.end();) {
+            if (it->second.revision + 300 < frame) {
+                it->second.Release();
+                it = moverGpu.erase(it);
+            } else {
+                ++it;
+            }
+        }
         for (auto it = meshes.begin(); it != meshes.end();) {
             if (it->second.owner.expired()) {
                 it->second.Release();
@@ -520,8 +579,10 @@ struct GLRenderer::Impl {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        InGl([&] {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+            glGenerateMipmap(GL_TEXTURE_2D);
+        });
         // Nearest mip level: trilinear doubles the texel fetches for little visible gain here.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -594,7 +655,9 @@ struct GLRenderer::Impl {
         for (auto& g : batchGpu) g.Release();
         batchGpu.clear();
         batchGpu.resize(batcher.batches().size());
-        for (size_t i = 0; i < batchGpu.size(); ++i) batchGpu[i].Upload(batcher.batches()[i]->mesh);
+        InGl([&] {
+            for (size_t i = 0; i < batchGpu.size(); ++i) batchGpu[i].Upload(batcher.batches()[i]->mesh);
+        });
     }
 };
 
@@ -643,17 +706,10 @@ bool GLRenderer::Init(std::string* error) {
     return true;
 }
 
-namespace {
-// CPU time of the calling thread: what submitting costs this thread, not what it waited for.
-double ThreadCpuMs() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
-}
-}  // namespace
 
 void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     const double t0 = ThreadCpuMs();
+    t_glMs = 0;
     Impl& d = *impl_;
     const RenderPipeline& pl = *in.pipeline;
     ++d.frame;
@@ -692,7 +748,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     }
     st.pointLights = static_cast<int>(points.size());
 
-    glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+    InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, d.fbo); });
     glViewport(0, 0, sw, sh);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -701,7 +757,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     glDepthMask(GL_TRUE);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    InGl([&] { glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT); });
 
     if (cam) {
         const Mat4 view = cam->viewMatrix();
@@ -766,8 +822,8 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             shadowVP = Mat4::Ortho(-half, half, -half, half, 0.1f, 200.0f) * lview;
             glBindFramebuffer(GL_FRAMEBUFFER, d.shadowFbo);
             glViewport(0, 0, size, size);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glUseProgram(d.depth);
+            InGl([&] { glClear(GL_DEPTH_BUFFER_BIT); });
+            InGl([&] { glUseProgram(d.depth); });
             glUniformMatrix4fv(d.depthVP, 1, GL_FALSE, shadowVP.Data());
             glDisable(GL_CULL_FACE);
             glEnable(GL_POLYGON_OFFSET_FILL);
@@ -779,7 +835,9 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 const StaticBatch& b = *d.batcher.batches()[i];
                 if (!b.castShadows || b.material->transparent() || !lightFrustum.Visible(b.mesh.bounds())) continue;
                 glBindVertexArray(d.batchGpu[i].vao);
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.fullCount), GL_UNSIGNED_INT, nullptr);
+                InGl([&] {
+                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.fullCount), GL_UNSIGNED_INT, nullptr);
+                });
                 ++st.drawCalls;
             }
             for (MeshRenderer* r : MeshRenderer::all()) {
@@ -789,11 +847,11 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 GpuMesh* g = d.MeshFor(mesh);
                 glUniformMatrix4fv(d.depthModel, 1, GL_FALSE, r->transform().localToWorldMatrix().Data());
                 glBindVertexArray(g->vao);
-                glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+                InGl([&] { glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr); });
                 ++st.drawCalls;
             }
             glDisable(GL_POLYGON_OFFSET_FILL);
-            glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+            InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, d.fbo); });
             glViewport(0, 0, sw, sh);
             st.shadows = true;
         }
@@ -866,9 +924,10 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         uint32_t currentKey = ~0u, lightMask = ~0u;
         uint64_t boundMaterial = 0;
         // Selects the variant, lights and material for a draw; false when no variant compiles.
-        auto prepare = [&](const Material& m, const Bounds& b) -> bool {
+        auto prepare = [&](const Material& m, const Bounds& b, bool baked) -> bool {
             uint32_t mask = 0;
             LitKey key;
+            key.baked = baked;
             key.unlit = m.unlit();
             key.fog = fogOn;
             if (!key.unlit) {
@@ -885,7 +944,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 if (!p) return false;
                 currentKey = key.Pack();
                 current = p;
-                glUseProgram(p->program);
+                InGl([&] { glUseProgram(p->program); });
                 if (p->frame != d.frame) uploadFrame(*p);
                 boundMaterial = 0;
                 lightMask = ~0u;
@@ -916,7 +975,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             return true;
         };
         auto drawRenderer = [&](MeshRenderer* r, Material* m) {
-            if (!prepare(*m, r->worldBounds())) return;
+            if (!prepare(*m, r->worldBounds(), false)) return;
             GpuMesh* g = d.MeshFor(r->mesh());
             const Mat4& model = r->transform().localToWorldMatrix();
             float nm[9];
@@ -926,14 +985,12 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             bool mirror = Mirrored(model);
             if (mirror) glFrontFace(GL_CW);
             glBindVertexArray(g->vao);
-            glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+            InGl([&] { glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr); });
             if (mirror) glFrontFace(GL_CCW);
             ++st.drawCalls;
             ++st.dynamicDrawn;
             st.triangles += g->count / 3;
         };
-        const Mat4 ident;
-        const float identN[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
         // Per batch, the chunks in view at their level of detail, as index ranges for one
         // multi-draw; neighbouring ranges are merged.
         std::vector<GLsizei> counts;
@@ -960,17 +1017,18 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 }
                 end = first + count;
                 tris += static_cast<GLsizei>(count / 3);
+                if (getenv("AB_CLASS")) { static long acc[4]; static long nf; acc[ch.size < 0.3f ? 0 : ch.size < 1.0f ? 1 : 2] += count/3; acc[3] += coarse; if (++nf % 20000 == 0) fprintf(stderr, "class tris %ld %ld %ld coarsechunks %ld\n", acc[0], acc[1], acc[2], acc[3]); }
             }
             if (counts.empty()) return;
-            if (!prepare(*b.material, b.mesh.bounds())) return;
-            glUniformMatrix4fv(current->u.model, 1, GL_FALSE, ident.Data());
-            glUniformMatrix3fv(current->u.normalMat, 1, GL_FALSE, identN);
+            if (!prepare(*b.material, b.mesh.bounds(), true)) return;
             glBindVertexArray(d.batchGpu[i].vao);
             if (counts.size() == 1)
-                glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]);
+                InGl([&] { glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]); });
             else
-                glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
-                                    static_cast<GLsizei>(counts.size()));
+                InGl([&] {
+                    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                                        static_cast<GLsizei>(counts.size()));
+                });
             ++st.drawCalls;
             ++st.staticBatches;
             st.triangles += tris;
@@ -992,8 +1050,40 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             opaqueBatches.emplace_back(SqrDistance(bb.Center(), camPos), i);
         }
         std::sort(opaqueBatches.begin(), opaqueBatches.end());
-        for (auto& [dist, i] : opaqueBatches) drawBatch(i);
-        for (const Item& it : opaque) drawRenderer(it.r, it.m);
+        if (!getenv("AB_SKIPSTATIC")) for (auto& [dist, i] : opaqueBatches) drawBatch(i);
+        // Small opaque movers (pickups, crates) go out as one draw per material, transformed
+        // here: llvmpipe spends some 10 us on each draw's state, many times what transforming
+        // a crate's 24 vertices costs. Near to far order is kept within each draw.
+        std::vector<const Item*> single;
+        std::map<uint64_t, std::vector<const Item*>> merged;
+        for (const Item& it : opaque) {
+            if (!getenv("AB_NOMERGE") && it.r->mesh()->vertices.size() <= kMergeVertices) merged[it.m->id()].push_back(&it);
+            else single.push_back(&it);
+        }
+        for (auto& [id, items] : merged) {
+            if (items.size() == 1) {
+                drawRenderer(items[0]->r, items[0]->m);
+                continue;
+            }
+            d.moverVerts.clear();
+            d.moverIdx.clear();
+            Bounds bb = items[0]->r->worldBounds();
+            for (const Item* it : items) {
+                AppendWorld(*it->r->mesh(), it->r->transform().localToWorldMatrix(), d.moverVerts, d.moverIdx);
+                const Bounds& wb = it->r->worldBounds();
+                bb.Encapsulate(wb.min);
+                bb.Encapsulate(wb.max);
+            }
+            if (!prepare(*items[0]->m, bb, true)) continue;
+            GpuMesh& g = d.moverGpu[id];
+            InGl([&] { g.Upload(d.moverVerts, d.moverIdx, GL_STREAM_DRAW); });
+            g.revision = d.frame;  // last used, for PurgeMeshes
+            InGl([&] { glDrawElements(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr); });
+            ++st.drawCalls;
+            st.dynamicDrawn += static_cast<int>(items.size());
+            st.triangles += g.count / 3;
+        }
+        for (const Item* it : single) drawRenderer(it->r, it->m);
 
         if (!blended.empty() || !blendedBatches.empty()) {
             glEnable(GL_BLEND);
@@ -1013,12 +1103,12 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             for (const auto& l : lines)
                 for (Vec3 p : {l.a, l.b}) buf.insert(buf.end(), {p.x, p.y, p.z, l.color.r, l.color.g, l.color.b, l.color.a});
             glDisable(GL_DEPTH_TEST);
-            glUseProgram(d.line);
+            InGl([&] { glUseProgram(d.line); });
             glUniformMatrix4fv(d.lineVP, 1, GL_FALSE, vp.Data());
             glBindVertexArray(d.lineVao);
             glBindBuffer(GL_ARRAY_BUFFER, d.lineVbo);
             glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(buf.size() * sizeof(float)), buf.data(), GL_STREAM_DRAW);
-            glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2));
+            InGl([&] { glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(lines.size() * 2)); });
             ++st.drawCalls;
             glEnable(GL_DEPTH_TEST);
         }
@@ -1030,11 +1120,11 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     bool postOn = cam && cam->postProcessing && pl.postProcessing;
     st.postProcessing = postOn;
     const bool scaled = (sw != W || sh != H) && !getenv("AB_OLD");
-    glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.postFbo : 0);
+    InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.postFbo : 0); });
     glViewport(0, 0, scaled ? sw : W, scaled ? sh : H);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glUseProgram(d.post);
+    InGl([&] { glUseProgram(d.post); });
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.colorTex);
     glUniform1i(d.postScene, 0);
@@ -1046,22 +1136,15 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         glUniform1f(d.postTime, std::fmod(in.time, 100.0f));
     }
     glBindVertexArray(d.emptyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
     ++st.drawCalls;
     if (scaled) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, 0); });
         glViewport(0, 0, W, H);
-        if (getenv("AB_BLIT")) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, d.postFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sw, sh, 0, 0, W, H, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        } else {
-        glUseProgram(d.copy);
+        InGl([&] { glUseProgram(d.copy); });
         glBindTexture(GL_TEXTURE_2D, d.postTex);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
+        InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
         ++st.drawCalls;
-        }
     }
     glBindVertexArray(0);
     glUseProgram(0);
@@ -1070,6 +1153,8 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
     st.submitMs = ThreadCpuMs() - t0;
+    st.glMs = std::min(t_glMs, st.submitMs);
+    st.engineMs = st.submitMs - st.glMs;
 }
 
 void GLRenderer::Finish() { glFinish(); }

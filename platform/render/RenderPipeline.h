@@ -16,9 +16,9 @@ struct RenderPipeline {
     bool postProcessing = true;    // whether cameras' post-processing switch may take effect
     int textureSize = 256;         // procedural texture resolution (texels per side)
     bool specular = true;          // highlights (a tenth of the pixel cost on a software rasteriser)
-    // Distances per metre of an object's bounding-box diagonal (0: never): beyond cullDistance
-    // it is not drawn (a can of 0.23 m at 80 is dropped past 18 m, a few pixels in the fog),
-    // beyond detailDistance round primitives of static geometry use half the facets.
+    // Distances per metre of a static object's size (StaticChunk::VisibleSize; 0: never):
+    // beyond cullDistance it is not drawn (a 0.12 m can at 150 is dropped past 18 m, a few
+    // pixels in the fog), beyond detailDistance round primitives use half the facets.
     float cullDistance = 0.0f;
     float detailDistance = 0.0f;
     bool operator==(const RenderPipeline&) const = default;

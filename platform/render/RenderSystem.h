@@ -34,6 +34,11 @@ struct RenderConfig {
 // swap and read-back excluded).
 struct RenderStats {
     double submitMs = 0;
+    // submitMs split: inside the GL's working calls (draws, clears, uploads, program and target
+    // switches; on llvmpipe mostly vertex shading and binning) and the rest, the renderer's
+    // own culling, sorting and state setting (uniform calls included).
+    double glMs = 0;
+    double engineMs = 0;
     double swapMs = 0;
     int drawCalls = 0;
     int triangles = 0;

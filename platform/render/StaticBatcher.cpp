@@ -1,6 +1,7 @@
 // StaticBatcher.cpp -- grouping by material and baking transforms into merged vertices.
 #include "platform/render/StaticBatcher.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -8,6 +9,12 @@
 #include "platform/render/MeshRenderer.h"
 
 namespace engine {
+
+float StaticChunk::VisibleSize(const Bounds& b) {
+    Vec3 e = b.Size();
+    float lo = std::min({e.x, e.y, e.z}), hi = std::max({e.x, e.y, e.z});
+    return e.x + e.y + e.z - lo - hi;
+}
 
 bool StaticBatcher::Stale() const {
     if (epoch_ != MeshRenderer::staticEpoch()) return true;
@@ -41,8 +48,8 @@ void Bake(const Mesh& m, const Mat4& w, Mesh& out, std::vector<uint32_t>& idx) {
     }
 }
 
-// Small props are dropped by distance long before walls: three classes by diagonal.
-int SizeClass(float diagonal) { return diagonal < 0.6f ? 0 : diagonal < 2.0f ? 1 : 2; }
+// Small props are dropped by distance long before walls: three classes by visible size.
+int SizeClass(float size) { return size < 0.3f ? 0 : size < 1.0f ? 1 : 2; }
 
 }  // namespace
 
@@ -81,7 +88,7 @@ void StaticBatcher::Rebuild() {
         }
         bd.batch->members.push_back(r);
         bd.chunks[{static_cast<int>(std::floor(c.x / kChunkSize)), static_cast<int>(std::floor(c.z / kChunkSize)),
-                   SizeClass(wb.Size().Length())}]
+                   SizeClass(StaticChunk::VisibleSize(wb))}]
             .push_back(r);
     }
     std::vector<uint32_t> coarse;
@@ -97,7 +104,7 @@ void StaticBatcher::Rebuild() {
                 const Bounds wb = r->worldBounds();
                 ch.bounds.Encapsulate(wb.min);
                 ch.bounds.Encapsulate(wb.max);
-                ch.size = std::max(ch.size, wb.Size().Length());
+                ch.size = std::max(ch.size, StaticChunk::VisibleSize(wb));
                 const Mat4& w = r->transform().localToWorldMatrix();
                 const size_t from = b.mesh.indices.size();
                 Bake(*r->mesh(), w, b.mesh, b.mesh.indices);

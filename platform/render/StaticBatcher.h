@@ -17,7 +17,10 @@ class MeshRenderer;
 // members with their coarse meshes.
 struct StaticChunk {
     Bounds bounds;
-    float size = 0;  // largest member's bounding-box diagonal, metres
+    float size = 0;  // largest member's VisibleSize, metres
+    // The middle of a box's three extents: what decides how much of the screen it covers from
+    // most angles (a plank lying flat counts as its width, a wall as its height).
+    static float VisibleSize(const Bounds& b);
     uint32_t first = 0, count = 0;
     uint32_t coarseFirst = 0, coarseCount = 0;
 };

@@ -16,14 +16,23 @@
 
 namespace flowtest {
 
-// One preference file per test binary, emptied before every test.
+// One preference file per test binary, emptied before every test. The folder goes at exit, after
+// the store's own last flush (its statics are made later, so they are destroyed first).
 inline const std::string& PrefsFile() {
-    static const std::string path = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "captive-flow-XXXXXX").string();
-        std::string dir = mkdtemp(tmpl.data());
-        return dir + "/prefs.json";
-    }();
-    return path;
+    struct Folder {
+        std::string dir, file;
+        Folder() {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "captive-flow-XXXXXX").string();
+            dir = mkdtemp(tmpl.data());
+            file = dir + "/prefs.json";
+        }
+        ~Folder() {
+            std::error_code ec;
+            std::filesystem::remove_all(dir, ec);
+        }
+    };
+    static const Folder folder;
+    return folder.file;
 }
 
 struct Captured {
@@ -58,7 +67,10 @@ public:
         engine::Time::SetTimeScale(1);
         engine_.scenes().NewScene("test");
     }
-    virtual ~EngineTest() { engine::Time::SetTimeScale(1); }
+    virtual ~EngineTest() {
+        engine::Time::SetTimeScale(1);
+        engine::Prefs::Save();  // nothing left to write into the folder after it is removed
+    }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_.Step(1 / 60.f);
     }

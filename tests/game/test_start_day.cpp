@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <set>
 
 #include "enemies/EnemyAI.h"
 #include "enemies/scorpionAI.h"
@@ -197,6 +198,21 @@ TEST_F(StartDayTest, without_scene_references_the_day_still_runs_with_warnings) 
     Seconds(6.1f);
     EXPECT_EQ(captured.Events("day_started").size(), 1u);
     (void)lone;
+}
+
+TEST_F(StartDayTest, every_torch_line_can_come_up) {
+    Prefs::SetString("GameMode", "Nightmare");
+    Random::Seed(3);
+    Build();
+    Frames(1);
+    for (int d = 2; d <= 40; ++d) {
+        Seconds(6.1f);
+        day->StartCoroutine(day->startNewDay(d));
+    }
+    Seconds(6.1f);
+    std::set<std::string> seen;
+    for (auto& e : captured.Events("message")) seen.insert(e["text"].get<std::string>());
+    EXPECT_EQ(seen, std::set<std::string>(std::begin(startDay::kTorchLines), std::end(startDay::kTorchLines)));
 }
 
 // The torch line comes only in the dark game mode, and only after the title.

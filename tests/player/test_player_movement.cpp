@@ -241,6 +241,19 @@ TEST_F(Movement, the_stamina_switch_starts_from_the_stored_choice) {
     }
 }
 
+TEST_F(Movement, the_stored_choice_applies_before_the_hidden_switch_first_runs) {
+    Prefs::SetInt("Stamina", 0);
+    stamina->gameObject().SetActive(false);  // the pause menu is closed during play
+    fpc->RunAxis = {0, 1};
+    Run(9);
+    EXPECT_FALSE(fpc->m_IsExausted);
+    EXPECT_EQ(fpc->m_StaminaLeft, 1);
+    EXPECT_FLOAT_EQ(fpc->speedMultiplier, 0.9f);
+    stamina->gameObject().SetActive(true);
+    Step();
+    EXPECT_FALSE(stamina->UseStamina()) << "and the switch agrees once the menu opens";
+}
+
 TEST_F(Movement, the_capsule_moves_at_the_controllers_speed_along_the_body) {
     struct Case {
         Vec2 axis;

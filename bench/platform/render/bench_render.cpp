@@ -240,12 +240,13 @@ void BM_CompoundFrame(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) c->engine.Step(1.0f / 60);
     c->render->WaitForGPU();
     int frame = 0;
-    double submit = 0;
+    double submit = 0, engineShare = 0;
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         Animate(*c, ++frame);
         c->engine.Step(1.0f / 60);
         submit += c->render->stats().submitMs;
+        engineShare += c->render->stats().engineMs;
     }
     c->render->WaitForGPU();
     const double cpu = ProcessCpuSeconds() - cpu0;
@@ -254,6 +255,8 @@ void BM_CompoundFrame(benchmark::State& state) {
     state.counters["cpu_ms"] = cpu * 1000.0 / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
+    // The renderer's own part of submit_ms (the rest is inside the GL's calls).
+    state.counters["engine_ms"] = engineShare / static_cast<double>(state.iterations());
     state.counters["objects"] = c->objects;
     state.counters["draws"] = s.drawCalls;
     state.counters["tris"] = s.triangles;
@@ -310,8 +313,8 @@ bool WriteShots(const std::string& dir) {
         const std::string path = dir + "/" + s.file;
         if (!c->render->SaveScreenshot(path)) return false;
         const RenderStats& st = c->render->stats();
-        std::printf("%s: %d objects, %d draws, %d tris, submit %.2f ms\n", path.c_str(), c->objects, st.drawCalls,
-                    st.triangles, st.submitMs);
+        std::printf("%s: %d objects, %d draws, %d tris, submit %.2f ms (engine %.2f ms)\n", path.c_str(), c->objects,
+                    st.drawCalls, st.triangles, st.submitMs, st.engineMs);
         DebugDraw::SetEnabled(false);
         DebugDraw::Clear();
     }
