@@ -10,16 +10,19 @@ namespace captive {
 class DisplayMessageController final : public engine::Component {
     ENGINE_COMPONENT(DisplayMessageController)
 public:
-    // Texts typed into the scene per language; kept as authored, never read.
-    std::string HeliEscapeTextEN, HeliEscapeTextFR, HeliEscapeTextUR, HeliEscapeTextHN, HeliEscapeTextSP, HeliEscapeTextIT;
-    std::string SewerEscapeTextEN, SewerEscapeTextFR, SewerEscapeTextUR, SewerEscapeTextHN, SewerEscapeTextSP,
-        SewerEscapeTextIT;
-    std::string LockedDoorTextEN, LockedDoorTextFR, LockedDoorTextUR, LockedDoorTextHN, LockedDoorTextSP, LockedDoorTextIT;
-    std::string GunNeedTextEN, GunNeedTextFR, GunNeedTextUR, GunNeedTextHN, GunNeedTextSP, GunNeedTextIT;
-    std::string GunFullTextEN, GunFullTextFR, GunFullTextUR, GunFullTextHN, GunFullTextSP, GunFullTextIT;
-    std::string NeedAmmoTextEN, NeedAmmoTextFR, NeedAmmoTextUR, NeedAmmoTextHN, NeedAmmoTextSP, NeedAmmoTextIT;
-    std::string WellTextEN, WellTextFR, WellTextUR, WellTextHN, WellTextSP, WellTextIT;
-    std::string InspectGoneEN, InspectGoneFR, InspectGoneUR, InspectGoneHN, InspectGoneSP, InspectGoneIT;
+    // Texts typed into the scene per language, language by language; kept as authored, never read.
+    std::string HeliEscapeTextEN, SewerEscapeTextEN, LockedDoorTextEN, GunNeedTextEN,
+        GunFullTextEN, NeedAmmoTextEN, WellTextEN, InspectGoneEN;
+    std::string HeliEscapeTextFR, SewerEscapeTextFR, LockedDoorTextFR, GunNeedTextFR,
+        GunFullTextFR, NeedAmmoTextFR, WellTextFR, InspectGoneFR;
+    std::string HeliEscapeTextUR, SewerEscapeTextUR, LockedDoorTextUR, GunNeedTextUR,
+        GunFullTextUR, NeedAmmoTextUR, WellTextUR, InspectGoneUR;
+    std::string HeliEscapeTextHN, SewerEscapeTextHN, LockedDoorTextHN, GunNeedTextHN,
+        GunFullTextHN, NeedAmmoTextHN, WellTextHN, InspectGoneHN;
+    std::string HeliEscapeTextSP, SewerEscapeTextSP, LockedDoorTextSP, GunNeedTextSP,
+        GunFullTextSP, NeedAmmoTextSP, WellTextSP, InspectGoneSP;
+    std::string HeliEscapeTextIT, SewerEscapeTextIT, LockedDoorTextIT, GunNeedTextIT,
+        GunFullTextIT, NeedAmmoTextIT, WellTextIT, InspectGoneIT;
 
     // Filled once when the component comes to life; empty where the language file has no text.
     std::string HeliEscapeFinal;   // "HeliEscapeFail"

@@ -45,8 +45,11 @@ void gameController::Start() {
     } else {
         engine::Log::Warning("gameController: no playerMovementController set");
     }
-    // Without notify: showing the stored value is not a change the player made.
-    if (SensitivitySlider) SensitivitySlider->SetValueWithoutNotify(s);
+    // Setting the slider raises its change binding, which writes the (range-clamped) value back.
+    if (SensitivitySlider)
+        SensitivitySlider->SetValue(s);
+    else
+        engine::Log::Warning("gameController: no SensitivitySlider set");
     engine::Log::Error("Mode: " + engine::Prefs::GetString(PrefKeys::GameMode) +
                        ". Diff: " + engine::Prefs::GetString(PrefKeys::Difficulty));
     if (AnalyticsController::instance) {

@@ -43,7 +43,17 @@ void startDay::reflect(engine::Reflector& r) {
     r.Field("sideSpeedCrouch", sideSpeedCrouch);
 }
 
-void startDay::Start() { StartCoroutine(startNewDay(1)); }
+void startDay::Start() {
+    // Every reference is scene data that must be set; a missing one is named once, and its steps are skipped.
+    const std::pair<const char*, bool> refs[] = {
+        {"controllers", bool(controllers)}, {"hideBtn", bool(hideBtn)},           {"enemy", bool(enemy)},
+        {"scorpion", bool(scorpion)},       {"player", bool(player)},             {"playerPoint", bool(playerPoint)},
+        {"enemyPoint", bool(enemyPoint)},   {"scorpionPoint", bool(scorpionPoint)}, {"dayText", bool(dayText)},
+    };
+    for (const auto& [field, set] : refs)
+        if (!set) engine::Log::Warning(std::string("startDay on \"") + gameObject().name + "\": no " + field + " set");
+    StartCoroutine(startNewDay(1));
+}
 
 namespace {
 
@@ -71,14 +81,11 @@ engine::Sequence startDay::startNewDay(int currentDay) {
     if (enemy) {
         for (auto* rb : enemy->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) rb->SetKinematic(true);
         if (auto* a = enemy->GetComponent<engine::Animator>()) a->SetEnabled(true);
-    } else {
-        engine::Log::Warning("startDay: no enemy set");
     }
     if (scorpion)
         if (auto* a = scorpion->GetComponent<engine::Animator>()) a->SetEnabled(true);
 
     FirstPersonController* fpc = player ? player->GetComponent<FirstPersonController>() : nullptr;
-    if (!player) engine::Log::Warning("startDay: no player set");
     if (player)
         if (auto* cam = player->GetComponentInChildren<engine::Camera>(true))
             cam->transform().SetLocalPosition(playerHeadPos);

@@ -59,19 +59,19 @@ void FirstPersonController::Start() {
     fpsmotion::Start(*this, "FirstPersonController");
     anim = GetComponentInChildren<engine::Animator>(true);
     player_ = GetComponent<Player>();
+    storedStamina_ = engine::Prefs::GetInt(PrefKeys::Stamina, 1) == 1;
     if (StaminaController* s = m_StaminaController.get()) {
         // The switch sits in the hidden pause menu, whose first frame may come long after ours:
         // the stored choice applies from the start of play, not from the first pause.
-        s->_useStamina = engine::Prefs::GetInt(PrefKeys::Stamina, 1) == 1;
-    } else if (!warnedNoSwitch_) {
-        warnedNoSwitch_ = true;
-        engine::Log::Warning("FirstPersonController: no m_StaminaController set; stamina stays on");
+        s->_useStamina = storedStamina_;
+    } else {
+        engine::Log::Warning("FirstPersonController: no m_StaminaController set; stamina follows the stored choice");
     }
 }
 
 bool FirstPersonController::useStamina() const {
     const StaminaController* s = m_StaminaController.get();
-    return !s || s->UseStamina();
+    return s ? s->UseStamina() : storedStamina_;
 }
 
 void FirstPersonController::Update() {
@@ -88,17 +88,10 @@ void FirstPersonController::FixedUpdate() {
 }
 
 float FirstPersonController::GetInput() {
-    float h, v;
-    if (useKeyboard) {
-        h = engine::Input::GetAxis("Horizontal");
-        v = engine::Input::GetAxis("Vertical");
-    } else {
-        h = RunAxis.x;
-        v = RunAxis.y;
-    }
+    const engine::Vec2 axes = fpsmotion::ReadMoveAxes(*this);
+    const float h = axes.x, v = axes.y;
     engine::Animator* a = anim.get();
-    const bool alive = fpsmotion::EnemyLetsPlayerLive(enemy) && fpsmotion::ScorpionLetsPlayerLive(scorpion);
-    if (alive && (v > 0 || h > 0)) {
+    if (fpsmotion::HuntersLetPlayerLive(*this) && (v > 0 || h > 0)) {
         const Player* p = player_.get();
         if (!(p && p->isHiding)) {
             const bool run = v > kRunThreshold || h > kRunThreshold;
@@ -111,7 +104,7 @@ float FirstPersonController::GetInput() {
             else
                 speedMultiplier = kWalkMultiplier;
             m_IsRunning = run;
-            if (a) a->speed = v > kFullAnimThreshold || h > kFullAnimThreshold ? 1.0f : kSlowAnimSpeed;
+            if (a) a->speed = fpsmotion::AnimSpeedFor(h, v);
         }
     } else {
         if (a) {

@@ -73,9 +73,6 @@ public:
 
     // Joystick or axis values above this are a run; at or below, a walk.
     static constexpr float kRunThreshold = 0.85f;
-    // Above this the walk and run animations play at full speed, else at kSlowAnimSpeed.
-    static constexpr float kFullAnimThreshold = 0.5f;
-    static constexpr float kSlowAnimSpeed = 0.6f;
     // Inputs below this on both axes (signed) count as resting.
     static constexpr float kRestThreshold = 0.2f;
     static constexpr float kWalkMultiplier = 0.7f;
@@ -95,13 +92,13 @@ public:
     void UpdateStamina();
     void RecoverStamina();
     engine::Sequence Exhausted();
-    // The switch's state; on when no switch is set.
+    // The switch's state; without a switch, the stored choice read at the first frame.
     bool useStamina() const;
 
 private:
     engine::Ref<Player> player_;
     engine::Vec3 moveVelocity_{};  // the capsule's velocity before the current move
-    bool warnedNoSwitch_ = false;
+    bool storedStamina_ = true;
 };
 
 }  // namespace captive

@@ -3,7 +3,6 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/Reflect.h"
-#include "player/FirstPersonController.h"
 #include "player/FirstPersonMotion.h"
 #include "player/Player.h"
 
@@ -38,23 +37,13 @@ void FirstPersonController01::Update() { m_PreviouslyGrounded = fpsmotion::Frame
 void FirstPersonController01::FixedUpdate() { fpsmotion::FixedMove(*this, GetInput(), moveVelocity_); }
 
 float FirstPersonController01::GetInput() {
-    float h, v;
-    if (useKeyboard) {
-        h = engine::Input::GetAxis("Horizontal");
-        v = engine::Input::GetAxis("Vertical");
-    } else {
-        h = RunAxis.x;
-        v = RunAxis.y;
-    }
+    const engine::Vec2 axes = fpsmotion::ReadMoveAxes(*this);
+    const float h = axes.x, v = axes.y;
     const Player* p = player_.get();
-    const bool moving = fpsmotion::EnemyLetsPlayerLive(enemy) && fpsmotion::ScorpionLetsPlayerLive(scorpion) &&
-                        !(p && p->isHiding) && (v > 0 || h > 0);
+    const bool moving = fpsmotion::HuntersLetPlayerLive(*this) && !(p && p->isHiding) && (v > 0 || h > 0);
     if (engine::Animator* a = anim.get()) {
         a->SetBool("Running", moving);
-        if (moving) {
-            constexpr float full = FirstPersonController::kFullAnimThreshold;
-            a->speed = v > full || h > full ? 1.0f : FirstPersonController::kSlowAnimSpeed;
-        }
+        if (moving) a->speed = fpsmotion::AnimSpeedFor(h, v);
     }
     m_Input = fpsmotion::ClampedInput(h, v);
     return fpsmotion::DirectionalSpeed(h, v, forwardSpeed, backwardSpeed, sideSpeed);

@@ -16,6 +16,10 @@
 
 namespace captive::fpsmotion {
 
+// Above this on either axis the walk and run animations play at full speed, else at kSlowAnimSpeed.
+inline constexpr float kFullAnimThreshold = 0.5f;
+inline constexpr float kSlowAnimSpeed = 0.6f;
+
 // A hunter that is not in the scene has caught nobody.
 inline bool EnemyLetsPlayerLive(const engine::Ref<EnemyAI>& e) {
     const EnemyAI* p = e.get();
@@ -24,6 +28,21 @@ inline bool EnemyLetsPlayerLive(const engine::Ref<EnemyAI>& e) {
 inline bool ScorpionLetsPlayerLive(const engine::Ref<scorpionAI>& s) {
     const scorpionAI* p = s.get();
     return !p || p->playerAlive;
+}
+template <class C>
+bool HuntersLetPlayerLive(const C& c) {
+    return EnemyLetsPlayerLive(c.enemy) && ScorpionLetsPlayerLive(c.scorpion);
+}
+
+// The input step's h and v: the keyboard axes, or the joystick's RunAxis.
+template <class C>
+engine::Vec2 ReadMoveAxes(const C& c) {
+    if (c.useKeyboard) return {engine::Input::GetAxis("Horizontal"), engine::Input::GetAxis("Vertical")};
+    return c.RunAxis;
+}
+
+inline float AnimSpeedFor(float h, float v) {
+    return v > kFullAnimThreshold || h > kFullAnimThreshold ? 1.0f : kSlowAnimSpeed;
 }
 
 // The scene's main camera, else a camera under the body (a body built without the tag).

@@ -13,6 +13,11 @@ void FixedTouchField::OnPointerDown(const engine::PointerEvent& e) {
 
 void FixedTouchField::OnPointerUp(const engine::PointerEvent&) { Pressed = false; }
 
+void FixedTouchField::OnDisable() {
+    Pressed = false;
+    TouchDist = {};
+}
+
 void FixedTouchField::Update() {
     if (!Pressed) {
         TouchDist = {};

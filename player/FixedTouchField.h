@@ -17,6 +17,9 @@ public:
     bool Pressed = false;
 
     void Update() override;
+    // Hidden while pressed (the capture hides the controls): the up never arrives, so this is
+    // the release, and the last delta does not keep turning the view.
+    void OnDisable() override;
     uint32_t pointerEvents() const override { return engine::kPointerDown | engine::kPointerUp; }
     void OnPointerDown(const engine::PointerEvent& e) override;
     void OnPointerUp(const engine::PointerEvent& e) override;

@@ -5,7 +5,9 @@
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "platform/ui/UIText.h"
+#include "player/crackingSound.h"
 #include "player/hideControl.h"
 
 namespace captive {
@@ -25,6 +27,17 @@ bool Player::ReceiveMessage(std::string_view method, const engine::MessageArg&) 
     if (method != "HidePlayer") return false;
     HidePlayer();
     return true;
+}
+
+void Player::OnTriggerEnter(engine::Collider& other) {
+    engine::GameObject& volume = other.gameObject();
+    if (volume.CompareTag("CrackingPoint")) {
+        engine::Log::Info("touched");
+        if (auto* point = volume.GetComponent<crackingSound>())
+            point->playCracking();
+        else
+            engine::Log::Warning("Player: cracking point \"" + volume.name + "\" has no crackingSound");
+    }
 }
 
 void Player::HidePlayer() {

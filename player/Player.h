@@ -24,6 +24,8 @@ public:
 
     void reflect(engine::Reflector& r) override;
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
+    // The body's trigger contacts; so far only the cracking floor points are dispatched.
+    void OnTriggerEnter(engine::Collider& other) override;
 
     // Goes into the hiding place in reach, or comes out of it.
     void HidePlayer();

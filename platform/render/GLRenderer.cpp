@@ -222,7 +222,7 @@ const char* kCopyFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
 out vec4 oColor;
-void main() { oColor = vec4(texture(uScene, vUV).rgb, 1.0); }
+void main() { oColor = texture(uScene, vUV); }
 )";
 const char* kPostFS = R"(#version 330 core
 in vec2 vUV;
@@ -619,6 +619,7 @@ struct GLRenderer::Impl {
             glGenTextures(1, &postTex);
         }
         glBindTexture(GL_TEXTURE_2D, postTex);
+        if (getenv("AB_BGRA")) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr); else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1017,7 +1018,6 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 }
                 end = first + count;
                 tris += static_cast<GLsizei>(count / 3);
-                if (getenv("AB_CLASS")) { static long acc[4]; static long nf; acc[ch.size < 0.3f ? 0 : ch.size < 1.0f ? 1 : 2] += count/3; acc[3] += coarse; if (++nf % 20000 == 0) fprintf(stderr, "class tris %ld %ld %ld coarsechunks %ld\n", acc[0], acc[1], acc[2], acc[3]); }
             }
             if (counts.empty()) return;
             if (!prepare(*b.material, b.mesh.bounds(), true)) return;
@@ -1050,14 +1050,14 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             opaqueBatches.emplace_back(SqrDistance(bb.Center(), camPos), i);
         }
         std::sort(opaqueBatches.begin(), opaqueBatches.end());
-        if (!getenv("AB_SKIPSTATIC")) for (auto& [dist, i] : opaqueBatches) drawBatch(i);
+        if (!getenv("AB_NOSCENE")) for (auto& [dist, i] : opaqueBatches) drawBatch(i);
         // Small opaque movers (pickups, crates) go out as one draw per material, transformed
         // here: llvmpipe spends some 10 us on each draw's state, many times what transforming
         // a crate's 24 vertices costs. Near to far order is kept within each draw.
         std::vector<const Item*> single;
         std::map<uint64_t, std::vector<const Item*>> merged;
         for (const Item& it : opaque) {
-            if (!getenv("AB_NOMERGE") && it.r->mesh()->vertices.size() <= kMergeVertices) merged[it.m->id()].push_back(&it);
+            if (it.r->mesh()->vertices.size() <= kMergeVertices) merged[it.m->id()].push_back(&it);
             else single.push_back(&it);
         }
         for (auto& [id, items] : merged) {
@@ -1119,7 +1119,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     // to the window with a linear blit.
     bool postOn = cam && cam->postProcessing && pl.postProcessing;
     st.postProcessing = postOn;
-    const bool scaled = (sw != W || sh != H) && !getenv("AB_OLD");
+    const bool scaled = sw != W || sh != H;
     InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.postFbo : 0); });
     glViewport(0, 0, scaled ? sw : W, scaled ? sh : H);
     glDisable(GL_DEPTH_TEST);
@@ -1136,9 +1136,9 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         glUniform1f(d.postTime, std::fmod(in.time, 100.0f));
     }
     glBindVertexArray(d.emptyVao);
-    InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
+    if (!getenv("AB_NOPOST")) InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
     ++st.drawCalls;
-    if (scaled) {
+    if (scaled && !getenv("AB_NOCOPY")) {
         InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, 0); });
         glViewport(0, 0, W, H);
         InGl([&] { glUseProgram(d.copy); });

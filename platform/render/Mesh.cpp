@@ -70,7 +70,7 @@ int RoundSegments(Vec3 h) {
     float d = 2 * std::max(h.x, h.z);
     int seg = 4 * static_cast<int>(std::lround((4.0f + 16.0f * d) / 4.0f));
     seg = std::clamp(seg, 8, 24);
-    return t_coarse ? std::max(6, seg / 2 / 2 * 2) : seg;
+    return t_coarse ? std::max(6, seg * 2 / 3 / 2 * 2) : seg;
 }
 
 // Ellipsoidal rings around Y: ring k at polar angle theta[k] with a vertical offset[k].
@@ -147,14 +147,15 @@ void BuildCylinder(Builder& b, Vec3 h, bool w) {
         auto uvOf = [&](float x, float z) {
             return w ? Vec2{x + h.x, z + h.z} : Vec2{0.5f + 0.5f * (h.x > 0 ? x / h.x : 0), 0.5f + 0.5f * (h.z > 0 ? z / h.z : 0)};
         };
-        b.m.vertices.push_back({{0, y, 0}, n, uvOf(0, 0)});
-        for (int c = 0; c <= seg; ++c) {
+        // A fan from the first rim vertex: two triangles and a vertex fewer than one from
+        // the centre, the same pixels.
+        for (int c = 0; c < seg; ++c) {
             float phi = 2 * kPi * static_cast<float>(c) / seg;
             float x = h.x * std::cos(phi), z = h.z * std::sin(phi);
             b.m.vertices.push_back({{x, y, z}, n, uvOf(x, z)});
         }
-        for (uint32_t c = 0; c < static_cast<uint32_t>(seg); ++c)
-            b.m.indices.insert(b.m.indices.end(), {base, base + 1 + c, base + 2 + c});
+        for (uint32_t c = 1; c + 1 < static_cast<uint32_t>(seg); ++c)
+            b.m.indices.insert(b.m.indices.end(), {base, base + c, base + c + 1});
     }
 }
 
@@ -227,6 +228,18 @@ std::shared_ptr<Mesh> Mesh::Build(PrimitiveType type, Vec3 size, bool worldUV, b
     }
     t_coarse = false;
     if (coarse) mesh->name += ":coarse";
+    // The pole rows of spheres and capsules collapse half their triangles to lines: each
+    // still costs a software rasteriser its setup.
+    auto& idx = mesh->indices;
+    size_t kept = 0;
+    for (size_t i = 0; i + 2 < idx.size(); i += 3) {
+        const Vec3 a = mesh->vertices[idx[i]].position, bb = mesh->vertices[idx[i + 1]].position,
+                   c = mesh->vertices[idx[i + 2]].position;
+        if (Cross(bb - a, c - a).SqrLength() <= 1e-14f) continue;
+        std::copy_n(&idx[i], 3, &idx[kept]);
+        kept += 3;
+    }
+    idx.resize(kept);
     mesh->FixWinding();
     mesh->MarkChanged();
     return mesh;

@@ -18,7 +18,7 @@ struct RenderPipeline {
     bool specular = true;          // highlights (a tenth of the pixel cost on a software rasteriser)
     // Distances per metre of a static object's size (StaticChunk::VisibleSize; 0: never):
     // beyond cullDistance it is not drawn (a 0.12 m can at 150 is dropped past 18 m, a few
-    // pixels in the fog), beyond detailDistance round primitives use half the facets.
+    // pixels in the fog), beyond detailDistance round primitives use fewer facets.
     float cullDistance = 0.0f;
     float detailDistance = 0.0f;
     bool operator==(const RenderPipeline&) const = default;

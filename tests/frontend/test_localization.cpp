@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +19,10 @@
 #include "frontend/TextLocalization.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
+#include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UIText.h"
 #include "platform/web/WebSystem.h"
@@ -242,16 +246,89 @@ TEST_F(LocalizationTest, an_unknown_language_leaves_every_message_empty) {
         EXPECT_EQ(*f, "");
 }
 
-TEST(ShippedLanguageFile, english_holds_every_message_key_and_the_knock_out_time) {
-    std::ifstream in(std::string(CAPTIVE_SOURCE_DATA_DIR) + "/MV_Language.json", std::ios::binary);
-    ASSERT_TRUE(in);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Localization::jsonString = text;
-    for (const char* key : {"HeliEscapeFail", "SewerEscapeFail", "DoorEscapeFail", "GunNeed", "GunFull", "NeedAmmo",
-                            "WellNeed", "InspectorGone"})
-        EXPECT_NE(Localization::GetText("EN", key), "") << key;
-    EXPECT_NE(Localization::GetText("EN", "InspectorGone").find("30"), std::string::npos);
-    Localization::jsonString.clear();
+// The keys scene objects name: a widget's `TextKey`, an item's or a lock's `languageKey`.
+void CollectSceneKeys(const engine::Json& node, std::set<std::string>& keys) {
+    if (node.is_object()) {
+        for (const char* member : {"TextKey", "languageKey"}) {
+            auto it = node.find(member);
+            if (it != node.end() && it->is_string() && !it->get<std::string>().empty()) keys.insert(it->get<std::string>());
+        }
+    }
+    if (node.is_structured())
+        for (const engine::Json& child : node) CollectSceneKeys(child, keys);
+}
+
+std::string ReadWhole(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ShippedLanguageFile, every_language_holds_every_key_the_code_reads_and_the_scenes_name) {
+    const std::filesystem::path data = CAPTIVE_SOURCE_DATA_DIR;
+    std::set<std::string> keys = {"HeliEscapeFail", "SewerEscapeFail", "DoorEscapeFail", "GunNeed",
+                                  "GunFull",        "NeedAmmo",        "WellNeed",       "InspectorGone"};
+    size_t sceneFiles = 0;
+    for (const std::filesystem::path& dir : {data / "scenes", data / ".." / "tests" / "scenes"}) {
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            if (entry.path().extension() != ".json") continue;
+            std::optional<engine::Json> scene = engine::ParseJson(ReadWhole(entry.path()));
+            ASSERT_TRUE(scene) << entry.path();
+            CollectSceneKeys(*scene, keys);
+            ++sceneFiles;
+        }
+    }
+    ASSERT_GT(sceneFiles, 0u);
+    ASSERT_GT(keys.size(), 8u) << "the fixture scenes name keys of their own";
+
+    std::optional<engine::Json> root = engine::ParseJson(ReadWhole(data / "MV_Language.json"));
+    ASSERT_TRUE(root && root->is_object());
+    ASSERT_TRUE(root->contains("EN"));
+    for (const auto& [code, texts] : root->items()) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(texts.is_object());
+        for (const std::string& key : keys) {
+            auto text = texts.find(key);
+            EXPECT_TRUE(text != texts.end() && text->is_string() && !text->get<std::string>().empty()) << key;
+        }
+        if (texts.contains("InspectorGone") && texts["InspectorGone"].is_string()) {
+            EXPECT_NE(texts["InspectorGone"].get<std::string>().find("30"), std::string::npos)
+                << "the knock-out time the gun replaces";
+        }
+    }
+}
+
+// Records the names a component reflects, in the order it reflects them.
+class FieldNames final : public engine::Reflector {
+public:
+    std::vector<std::string> names;
+    void Field(const char* n, bool&) override { names.emplace_back(n); }
+    void Field(const char* n, int&) override { names.emplace_back(n); }
+    void Field(const char* n, float&) override { names.emplace_back(n); }
+    void Field(const char* n, std::string&) override { names.emplace_back(n); }
+    void Field(const char* n, engine::Vec2&) override { names.emplace_back(n); }
+    void Field(const char* n, engine::Vec3&) override { names.emplace_back(n); }
+    void Field(const char* n, engine::Quat&) override { names.emplace_back(n); }
+    void Field(const char* n, engine::Color&) override { names.emplace_back(n); }
+    void EnumField(const char* n, int&, const char* const*, int) override { names.emplace_back(n); }
+    void RefField(const char* n, engine::Handle&, const engine::RefKind&) override { names.emplace_back(n); }
+    bool BeginArray(const char* n, size_t&) override { return names.emplace_back(n), false; }
+    void BeginElement(size_t) override {}
+    void EndElement() override {}
+    void EndArray() override {}
+    bool BeginRecord(const char* n) override { return names.emplace_back(n), false; }
+    void EndRecord() override {}
+};
+
+TEST_F(LocalizationTest, the_authored_message_texts_are_laid_out_language_by_language) {
+    std::vector<std::string> expected;
+    for (const char* lang : {"EN", "FR", "UR", "HN", "SP", "IT"})
+        for (const char* text : {"HeliEscapeText", "SewerEscapeText", "LockedDoorText", "GunNeedText", "GunFullText",
+                                 "NeedAmmoText", "WellText", "InspectGone"})
+            expected.push_back(std::string(text) + lang);
+    auto* table = engine::CreateGameObject("GameManager")->AddComponent<DisplayMessageController>();
+    FieldNames fields;
+    table->reflect(fields);
+    EXPECT_EQ(fields.names, expected);
 }
 
 // --- start-up load ---------------------------------------------------------------------------

@@ -55,7 +55,17 @@ TEST_F(GameControllerTest, without_a_stored_sensitivity_both_look_axes_and_the_s
     EXPECT_FLOAT_EQ(fpc->mouseLook.XSensitivity, 0.3f);
     EXPECT_FLOAT_EQ(fpc->mouseLook.YSensitivity, 0.3f);
     EXPECT_FLOAT_EQ(slider->value(), 0.3f);
-    EXPECT_FALSE(Prefs::HasKey("Sensitivity"));  // showing the default is not a change
+}
+
+TEST_F(GameControllerTest, a_stored_sensitivity_outside_the_slider_range_is_clamped_by_the_slider_and_stored) {
+    Build();
+    slider->SetRange(0.05f, 2);  // raises the binding itself, so the stored value comes after
+    Prefs::SetFloat("Sensitivity", 5);
+    Frames(1);
+    EXPECT_FLOAT_EQ(slider->value(), 2);
+    EXPECT_FLOAT_EQ(fpc->mouseLook.XSensitivity, 2);
+    EXPECT_FLOAT_EQ(fpc->mouseLook.YSensitivity, 2);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("Sensitivity"), 2);
 }
 
 TEST_F(GameControllerTest, the_stored_sensitivity_applies_and_a_slider_change_is_written_back) {

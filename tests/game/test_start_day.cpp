@@ -193,11 +193,14 @@ TEST_F(StartDayTest, a_later_day_reports_its_own_number) {
 }
 
 TEST_F(StartDayTest, without_scene_references_the_day_still_runs_with_warnings) {
-    auto* lone = CreateGameObject("GameManager")->AddComponent<startDay>();
+    CreateGameObject("GameManager")->AddComponent<startDay>();
     Frames(1);
     Seconds(6.1f);
     EXPECT_EQ(captured.Events("day_started").size(), 1u);
-    (void)lone;
+    for (const char* field : {"controllers", "hideBtn", "enemy", "scorpion", "player", "playerPoint", "enemyPoint",
+                              "scorpionPoint", "dayText"})
+        EXPECT_EQ(captured.CountLog(LogLevel::Warning, std::string("startDay on \"GameManager\": no ") + field + " set"), 1)
+            << field;
 }
 
 TEST_F(StartDayTest, every_torch_line_can_come_up) {

@@ -254,6 +254,65 @@ TEST_F(Movement, the_stored_choice_applies_before_the_hidden_switch_first_runs) 
     EXPECT_FALSE(stamina->UseStamina()) << "and the switch agrees once the menu opens";
 }
 
+TEST_F(Movement, without_a_switch_the_stored_choice_still_decides) {
+    Prefs::SetInt("Stamina", 0);
+    fpc->m_StaminaController = {};
+    fpc->RunAxis = {0, 1};
+    Run(9);
+    EXPECT_FALSE(fpc->m_IsExausted);
+    EXPECT_EQ(fpc->m_StaminaLeft, 1);
+    EXPECT_FLOAT_EQ(fpc->speedMultiplier, 0.9f);
+}
+
+// Pitch of a transform in degrees, -180..180 (positive looks down).
+float Pitch(const Transform& t) {
+    float x = t.localEulerAngles().x;
+    return x > 180 ? x - 360 : x;
+}
+
+TEST_F(Movement, the_view_turns_from_the_mouse_with_the_keyboard_and_from_the_look_vector_without) {
+    fpc->mouseLook.XSensitivity = 0.3f;
+    fpc->mouseLook.YSensitivity = 0.3f;
+    Step();
+    struct Case {
+        bool keyboard;
+        float yaw, pitch;  // degrees this frame
+    };
+    // The same frame carries a mouse move of (50, 20) pixels (axes 5, 2) and a look vector (10, -5).
+    const Case cases[] = {{true, 5 * 0.3f, -2 * 0.3f}, {false, 10 * 0.3f, 5 * 0.3f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "useKeyboard " << c.keyboard);
+        fpc->useKeyboard = c.keyboard;
+        fpc->mouseLook.lookAxis = {};
+        fpc->mouseLook.ResetTargetRotations();
+        Step();
+        const float yaw0 = Yaw(body->transform()), pitch0 = Pitch(head->transform());
+        Input::SimulateMouseMove({50, 20});
+        fpc->mouseLook.lookAxis = {10, -5};
+        Step();
+        EXPECT_NEAR(Yaw(body->transform()) - yaw0, c.yaw, 1e-3f) << "the body yaws";
+        EXPECT_NEAR(Pitch(head->transform()) - pitch0, c.pitch, 1e-3f) << "the camera pitches";
+        EXPECT_NEAR(Pitch(body->transform()), 0, 1e-3f) << "the body stays upright";
+    }
+}
+
+TEST_F(Movement, walking_off_a_ledge_starts_the_fall_from_rest) {
+    GameObject* ledge = CreateGameObject("Ledge");
+    ledge->transform().SetPosition({0, 0.5f, 0});
+    ledge->AddComponent<BoxCollider>()->size = {2, 1, 2};
+    body->transform().SetPosition({0, 1.95f, 0});
+    Run(0.5f);
+    ASSERT_TRUE(capsule->isGrounded());
+    ASSERT_FLOAT_EQ(fpc->m_MoveDir.y, -fpc->m_StickToGroundForce);
+    fpc->RunAxis = {0, 0.5f};
+    ASSERT_GT(RunUntil([&] { return !capsule->isGrounded(); }, 3), 0);
+    // Without this the stick-to-ground speed would carry into the fall.
+    EXPECT_EQ(fpc->m_MoveDir.y, 0);
+    EXPECT_FALSE(fpc->m_Jumping);
+    ASSERT_GT(RunUntil([&] { return capsule->isGrounded(); }, 3), 0);
+    EXPECT_NEAR(body->transform().position().y, 0.95f, 0.1f) << "down on the floor below";
+}
+
 TEST_F(Movement, the_capsule_moves_at_the_controllers_speed_along_the_body) {
     struct Case {
         Vec2 axis;

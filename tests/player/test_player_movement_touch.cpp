@@ -7,6 +7,7 @@
 #include "platform/ui/UIJoystick.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "player/FirstPersonController01.h"
 #include "player/FixedTouchField.h"
 #include "player/MobileControl.h"
 #include "tests/player/PlayerWorld.h"
@@ -26,6 +27,7 @@ protected:
         engine_->AddSystem(std::make_unique<UISystem>(cfg));  // reads engine::Input's pointers
         GameObject* canvasObject = CreateGameObject("Controls");
         canvasObject->AddComponent<Canvas>();
+        controls = canvasObject;
 
         GameObject* ringObject = CreateGameObject("MoveJoystick", &canvasObject->transform());
         ring = Rect(ringObject, {0, 0}, {0, 0}, {300, 300}, {200, 200});
@@ -65,6 +67,7 @@ protected:
         Step();
     }
 
+    GameObject* controls = nullptr;
     UIRect* ring = nullptr;
     UIJoystick* stick = nullptr;
     FixedTouchField* field = nullptr;
@@ -96,6 +99,45 @@ TEST_F(TouchControls, a_finger_on_the_look_field_turns_the_body_by_its_drag) {
     const float yaw1 = Yaw(body->transform());
     Run(0.1f);
     EXPECT_NEAR(Yaw(body->transform()), yaw1, 1e-3f);
+}
+
+TEST_F(TouchControls, hiding_the_controls_under_a_dragging_finger_releases_the_look_field) {
+    Touch(3, TouchPhase::Began, {900, 360});
+    Touch(3, TouchPhase::Moved, {940, 350});
+    ASSERT_EQ(field->TouchDist, (Vec2{40, -10}));
+    controls->SetActive(false);  // the capture hides the controls; the finger stays down
+    Step();
+    EXPECT_FALSE(field->Pressed);
+    EXPECT_EQ(fpc->mouseLook.lookAxis, (Vec2{0, 0}));
+    Step();
+    const float yaw = Yaw(body->transform());
+    Run(0.2f);
+    EXPECT_NEAR(Yaw(body->transform()), yaw, 1e-3f) << "the last drag does not keep turning the view";
+
+    Input::SimulateTouch(3, TouchPhase::Ended, {940, 350});  // lifted while hidden: no up arrives
+    Step();
+    controls->SetActive(true);
+    Input::SimulateMousePosition({100, 100});
+    Run(0.1f);
+    EXPECT_FALSE(field->Pressed);
+    EXPECT_EQ(field->TouchDist, (Vec2{0, 0})) << "no jump to wherever the pointer is now";
+    EXPECT_NEAR(Yaw(body->transform()), yaw, 1e-3f);
+}
+
+TEST_F(TouchControls, the_controller_without_stamina_takes_the_joystick_and_the_look_field_too) {
+    GameObject* twinBody = CreateGameObject("Twin");
+    auto* twin = twinBody->AddComponent<FirstPersonController01>();
+    twin->useKeyboard = false;
+    auto* twinMobile = twinBody->AddComponent<MobileControl>();
+    twinMobile->MoveJoystick = stick;
+    twinMobile->Touchfield = field;
+    Touch(0, TouchPhase::Began, ringCenter);
+    Touch(0, TouchPhase::Moved, ringCenter + Vec2{-0.6f * ringRadiusPx, 0});
+    Touch(1, TouchPhase::Began, {900, 360});
+    Touch(1, TouchPhase::Moved, {910, 380});  // the twin's copy follows the field in the same frame
+    EXPECT_NEAR(twin->RunAxis.x, -0.6f, 1e-3f);
+    EXPECT_NEAR(twin->RunAxis.y, 0, 1e-3f);
+    EXPECT_EQ(twin->mouseLook.lookAxis, (Vec2{10, 20}));
 }
 
 TEST_F(TouchControls, the_mouse_drags_the_look_field_too) {

@@ -219,20 +219,31 @@ TEST_F(NoiseTest, an_item_falling_on_the_floor_alerts_the_enemy_and_into_a_hole_
         item->tag = "Pickable";
         item->transform().SetPosition({0, 1.5f, 0});
         item->AddComponent<engine::BoxCollider>()->size = {0.2f, 0.1f, 0.3f};
-        item->AddComponent<engine::Rigidbody>();
+        auto* body = item->AddComponent<engine::Rigidbody>();
         item->AddComponent<engine::AudioSource>()->playOnAwake = false;
         auto* control = item->AddComponent<objectControl>();
         control->fallSound = Clip("clank");
         control->languageKey = "KeyName";
 
-        Frames(90);
-        EXPECT_LT(item->transform().position().y, 0.3f) << "the item lies on the ground";
-        EXPECT_EQ(PlaysFrom(*item) > 0, c.sounds);
-        if (c.sounds) {
-            EXPECT_EQ(LastClipFrom(*item), "clank");
+        // Dropped twice: every new touch of the ground counts, not only the first.
+        for (int drop = 0; drop < 2; ++drop) {
+            SCOPED_TRACE("drop " + std::to_string(drop));
+            const int playsBefore = PlaysFrom(*item);
+            enemy_->state = "walk";
+            enemy_->heardObjectPos.reset();
+            item->transform().SetPosition({0, 1.5f, 0});
+            body->SetVelocity({});
+            body->SetAngularVelocity({});
+            body->WakeUp();
+            Frames(90);
+            EXPECT_LT(item->transform().position().y, 0.3f) << "the item lies on the ground";
+            EXPECT_EQ(PlaysFrom(*item) > playsBefore, c.sounds);
+            if (c.sounds) {
+                EXPECT_EQ(LastClipFrom(*item), "clank");
+            }
+            EXPECT_EQ(enemy_->state, c.alerts ? "heard" : "walk");
+            EXPECT_EQ(enemy_->heardObjectPos.get(), c.alerts ? &item->transform() : nullptr);
         }
-        EXPECT_EQ(enemy_->state, c.alerts ? "heard" : "walk");
-        EXPECT_EQ(enemy_->heardObjectPos.get(), c.alerts ? &item->transform() : nullptr);
         EXPECT_EQ(control->Enemy.get(), c.withReferenceHolder ? enemyObj : nullptr);
     }
 }

@@ -113,32 +113,42 @@ TEST(Mesh, primitives_fit_their_size_with_unit_normals_and_front_facing_winding)
         {PrimitiveType::Sphere, size},   {PrimitiveType::Capsule, size},    {PrimitiveType::Wedge, size},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Mesh::PrimitiveName(c.type));
-        auto m = Mesh::Build(c.type, size);
-        ASSERT_FALSE(m->indices.empty());
-        EXPECT_EQ(m->indices.size() % 3, 0u);
-        Vec3 ext = m->bounds().Size();
-        EXPECT_NEAR(ext.x, c.extent.x, 1e-3f);
-        EXPECT_NEAR(ext.y, c.extent.y, 1e-3f);
-        EXPECT_NEAR(ext.z, c.extent.z, 1e-3f);
-        // Centred on the origin.
-        EXPECT_NEAR(m->bounds().Center().x, 0, 1e-3f);
-        EXPECT_NEAR(m->bounds().Center().y, 0, 1e-3f);
-        int outward = 0;
-        for (const MeshVertex& v : m->vertices) {
-            EXPECT_NEAR(v.normal.Length(), 1.0f, 1e-3f);
-            // Normals of a convex solid point away from its centre.
-            if (Dot(v.normal, v.position) >= -1e-4f) ++outward;
-        }
-        EXPECT_EQ(outward, static_cast<int>(m->vertices.size()));
-        for (size_t i = 0; i < m->indices.size(); i += 3) {
-            const MeshVertex& a = m->vertices[m->indices[i]];
-            const MeshVertex& b = m->vertices[m->indices[i + 1]];
-            const MeshVertex& cc = m->vertices[m->indices[i + 2]];
-            Vec3 cross = Cross(b.position - a.position, cc.position - a.position);
-            if (cross.SqrLength() < 1e-12f) continue;  // pole triangles collapse
-            // GL's counter-clockwise front face in a left-handed view space.
-            EXPECT_LT(Dot(cross, a.normal + b.normal + cc.normal), 0) << "triangle " << i / 3;
+        for (bool coarse : {false, true}) {
+            SCOPED_TRACE(std::string(Mesh::PrimitiveName(c.type)) + (coarse ? " coarse" : ""));
+            auto m = Mesh::Build(c.type, size, false, coarse);
+            ASSERT_FALSE(m->indices.empty());
+            EXPECT_EQ(m->indices.size() % 3, 0u);
+            Vec3 ext = m->bounds().Size();
+            EXPECT_NEAR(ext.x, c.extent.x, 1e-3f);
+            EXPECT_NEAR(ext.y, c.extent.y, 1e-3f);
+            EXPECT_NEAR(ext.z, c.extent.z, 1e-3f);
+            // Centred on the origin.
+            EXPECT_NEAR(m->bounds().Center().x, 0, 1e-3f);
+            EXPECT_NEAR(m->bounds().Center().y, 0, 1e-3f);
+            int outward = 0;
+            for (const MeshVertex& v : m->vertices) {
+                EXPECT_NEAR(v.normal.Length(), 1.0f, 1e-3f);
+                // Normals of a convex solid point away from its centre.
+                if (Dot(v.normal, v.position) >= -1e-4f) ++outward;
+            }
+            EXPECT_EQ(outward, static_cast<int>(m->vertices.size()));
+            for (size_t i = 0; i < m->indices.size(); i += 3) {
+                const MeshVertex& a = m->vertices[m->indices[i]];
+                const MeshVertex& b = m->vertices[m->indices[i + 1]];
+                const MeshVertex& cc = m->vertices[m->indices[i + 2]];
+                Vec3 cross = Cross(b.position - a.position, cc.position - a.position);
+                // No collapsed triangles (the poles); GL's counter-clockwise front face in a
+                // left-handed view space.
+                EXPECT_GT(cross.SqrLength(), 1e-12f) << "triangle " << i / 3;
+                EXPECT_LT(Dot(cross, a.normal + b.normal + cc.normal), 0) << "triangle " << i / 3;
+            }
+            const bool round = c.type == PrimitiveType::Cylinder || c.type == PrimitiveType::Sphere ||
+                               c.type == PrimitiveType::Capsule;
+            if (coarse) {
+                const size_t full = Mesh::Build(c.type, size)->triangleCount();
+                if (round) EXPECT_LT(m->triangleCount(), full);
+                else EXPECT_EQ(m->triangleCount(), full);
+            }
         }
     }
 }

@@ -159,6 +159,75 @@ TEST_F(RenderGL, resolution_scale_and_post_processing_follow_the_quality_level) 
     EXPECT_LT(post.luma(0.01f, 0.01f) + 20, plain.luma(0.01f, 0.01f));
 }
 
+TEST_F(RenderGL, small_movers_with_one_look_share_a_draw_and_keep_their_place_and_shading) {
+    // The fixture's box and a copy to its right: one material, merged into one draw.
+    renderer->size = {0.8f, 0.8f, 0.8f};
+    renderer->transform().SetPosition({-0.9f, 0, 0});
+    GameObject* twin = CreateGameObject("Twin");
+    twin->transform().SetPositionAndRotation({0.9f, 0, 0}, Quat::Euler(0, 45, 0));
+    auto* r2 = twin->AddComponent<MeshRenderer>();
+    r2->color = renderer->color;
+    r2->size = renderer->size;
+    ASSERT_EQ(r2->sharedMaterial(), renderer->sharedMaterial());
+    render->SetQualityLevel(2);  // no shadow pass: the scene is one draw
+    engine.Step(1.0f / 60);
+    Image merged = Shot();
+    EXPECT_EQ(render->stats().dynamicDrawn, 2);
+    const int sceneDraws = render->stats().drawCalls;
+    // Each box shows its lit -X face left of its centre and the darker +Z face right of it.
+    for (float cx : {0.5f - 0.17f, 0.5f + 0.17f}) {
+        SCOPED_TRACE(cx);
+        EXPECT_GT(merged.at(cx - 0.04f, 0.5f)[0], merged.at(cx - 0.04f, 0.5f)[2] + 40) << "orange box, not sky";
+        EXPECT_GT(merged.luma(cx - 0.04f, 0.5f), merged.luma(cx + 0.04f, 0.5f) + 30);
+    }
+    // Drawn one by one (different looks), the picture is the same.
+    r2->material()->SetColor(Color{0.9f, 0.6f, 0.2f, 1});
+    engine.Step(1.0f / 60);
+    Image single = Shot();
+    EXPECT_EQ(render->stats().drawCalls, sceneDraws + 1);
+    int differing = 0;
+    for (size_t i = 0; i < merged.px.size(); ++i) differing += std::abs(merged.px[i] - single.px[i]) > 8;
+    EXPECT_LT(differing, static_cast<int>(merged.px.size() / 200));
+}
+
+TEST_F(RenderGL, small_static_props_go_coarse_then_vanish_with_distance_but_walls_stay) {
+    renderer->SetEnabled(false);  // only static geometry below
+    auto addStatic = [&](const char* name, PrimitiveType type, Vec3 size) {
+        GameObject* go = CreateGameObject(name);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->meshName = Mesh::PrimitiveName(type);
+        r->size = size;
+        r->isStatic = true;
+        return go;
+    };
+    const Vec3 canSize{0.12f, 0.16f, 0.12f};
+    GameObject* can = addStatic("Can", PrimitiveType::Cylinder, canSize);
+    GameObject* wall = addStatic("Wall", PrimitiveType::Box, {4, 3, 0.3f});
+    const int wallTris = 12;
+    const int full = static_cast<int>(Mesh::Primitive(PrimitiveType::Cylinder, canSize)->triangleCount());
+    const int coarse = static_cast<int>(Mesh::Primitive(PrimitiveType::Cylinder, canSize, false, true)->triangleCount());
+    ASSERT_LT(coarse, full);
+    struct Case {
+        int quality;
+        float z;       // the camera is at z = -4
+        int canTris;   // 0: dropped
+    } cases[] = {
+        {4, 1, full},     // Ultra: full detail within 7.7 m of a 0.12 m can
+        {4, 30, coarse},  // and coarse beyond, never dropped
+        {2, 1, coarse},   // Medium: coarse beyond 3 m
+        {2, 30, 0},       // and dropped beyond 18 m
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality) + " at z " + std::to_string(c.z));
+        render->SetQualityLevel(c.quality);
+        can->transform().SetPosition({0, -0.5f, c.z});
+        wall->transform().SetPosition({1, 0, c.z + 3});
+        engine.Step(1.0f / 60);
+        EXPECT_EQ(render->stats().triangles, wallTris + c.canTris);
+        EXPECT_EQ(render->stats().chunksCulled, c.canTris == 0 ? 1 : 0);
+    }
+}
+
 TEST_F(RenderGL, overlays_draw_after_the_scene_until_removed) {
     int calls = 0;
     int id = render->AddOverlay([&] { ++calls; });
