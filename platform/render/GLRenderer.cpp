@@ -222,7 +222,7 @@ const char* kCopyFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
 out vec4 oColor;
-void main() { oColor = texture(uScene, vUV); }
+void main() { oColor = vec4(texture(uScene, vUV).rgb, 1.0); }
 )";
 const char* kPostFS = R"(#version 330 core
 in vec2 vUV;
@@ -466,7 +466,7 @@ struct GLRenderer::Impl {
     // Scene target at the pipeline's resolution scale.
     GLuint fbo = 0, colorTex = 0, depthRb = 0;
     int fboW = 0, fboH = 0;
-    // Post-processed image at the scene resolution, blitted up to the window when scaled.
+    // Post-processed image at the scene resolution, copied up to the window when scaled.
     GLuint postFbo = 0, postTex = 0;
     // Directional shadow map.
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -619,7 +619,6 @@ struct GLRenderer::Impl {
             glGenTextures(1, &postTex);
         }
         glBindTexture(GL_TEXTURE_2D, postTex);
-        if (getenv("AB_BGRA")) glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr); else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -1050,7 +1049,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             opaqueBatches.emplace_back(SqrDistance(bb.Center(), camPos), i);
         }
         std::sort(opaqueBatches.begin(), opaqueBatches.end());
-        if (!getenv("AB_NOSCENE")) for (auto& [dist, i] : opaqueBatches) drawBatch(i);
+        for (auto& [dist, i] : opaqueBatches) drawBatch(i);
         // Small opaque movers (pickups, crates) go out as one draw per material, transformed
         // here: llvmpipe spends some 10 us on each draw's state, many times what transforming
         // a crate's 24 vertices costs. Near to far order is kept within each draw.
@@ -1114,35 +1113,39 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         }
     }
 
-    // Post pass (or a plain copy) at the scene resolution: at full resolution its per-pixel
-    // tone curve cost as much as the scene's shading once scaled. A scaled scene then goes up
-    // to the window with a linear blit.
+    // Post pass (or a plain copy) at the scene resolution, so its tone curve, vignette and
+    // grain run on a third of the window's pixels at level 2; a scaled scene then goes up to
+    // the window in a bilinear copy (cheaper on llvmpipe than glBlitFramebuffer here).
     bool postOn = cam && cam->postProcessing && pl.postProcessing;
     st.postProcessing = postOn;
     const bool scaled = sw != W || sh != H;
-    InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.postFbo : 0); });
-    glViewport(0, 0, scaled ? sw : W, scaled ? sh : H);
+    // Without post-processing a scaled scene needs only the copy up.
+    const bool postPass = postOn || !scaled;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    InGl([&] { glUseProgram(d.post); });
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, d.colorTex);
-    glUniform1i(d.postScene, 0);
-    glUniform1i(d.postOn, postOn ? 1 : 0);
-    if (postOn) {
-        glUniform1f(d.postExposure, std::isfinite(cam->exposure) ? std::max(0.0f, cam->exposure) : 1.0f);
-        glUniform1f(d.postVignette, std::clamp(cam->vignette, 0.0f, 1.0f));
-        glUniform1f(d.postGrain, std::clamp(cam->grain, 0.0f, 1.0f));
-        glUniform1f(d.postTime, std::fmod(in.time, 100.0f));
-    }
     glBindVertexArray(d.emptyVao);
-    if (!getenv("AB_NOPOST")) InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
-    ++st.drawCalls;
-    if (scaled && !getenv("AB_NOCOPY")) {
+    if (postPass) {
+        InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.postFbo : 0); });
+        glViewport(0, 0, scaled ? sw : W, scaled ? sh : H);
+        InGl([&] { glUseProgram(d.post); });
+        glBindTexture(GL_TEXTURE_2D, d.colorTex);
+        glUniform1i(d.postScene, 0);
+        glUniform1i(d.postOn, postOn ? 1 : 0);
+        if (postOn) {
+            glUniform1f(d.postExposure, std::isfinite(cam->exposure) ? std::max(0.0f, cam->exposure) : 1.0f);
+            glUniform1f(d.postVignette, std::clamp(cam->vignette, 0.0f, 1.0f));
+            glUniform1f(d.postGrain, std::clamp(cam->grain, 0.0f, 1.0f));
+            glUniform1f(d.postTime, std::fmod(in.time, 100.0f));
+        }
+        InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
+        ++st.drawCalls;
+    }
+    if (scaled) {
         InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, 0); });
         glViewport(0, 0, W, H);
         InGl([&] { glUseProgram(d.copy); });
-        glBindTexture(GL_TEXTURE_2D, d.postTex);
+        glBindTexture(GL_TEXTURE_2D, postPass ? d.postTex : d.colorTex);
         InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
         ++st.drawCalls;
     }

@@ -191,18 +191,18 @@ TEST_F(GameYard, a_day_of_walking_running_and_tiring_with_footsteps_and_the_crac
 
     // Tired: a full bar lasts 7 s of running, then exactly one exhaustion of 12 s.
     RunUntil([&] { return fpc->m_IsExausted; }, 8, "exhausted");
-    EXPECT_NEAR(Time::time() - runStart, 7, 0.1f);
+    const double tiredAt = Time::time();
+    EXPECT_NEAR(tiredAt - runStart, 7, 0.1f);
     EXPECT_FALSE(Find("Canvas/Controls/StaminaIcon")->activeSelf());
     EXPECT_TRUE(Find("Canvas/Controls/StaminaWarning")->activeSelf());
     Run(0.2f);  // the last step of momentum
     const float exhaustedAt = z();
     Run(11.6f);
-    EXPECT_TRUE(fpc->m_IsExausted);
     EXPECT_NEAR(z(), exhaustedAt, 0.01f) << "held in place while the key stays down";
     // Resting since the bar ran dry: refilling began after 2.5 s, 0.025 per 0.25 s.
     EXPECT_NEAR(fpc->m_StaminaLeft, 0.925f, 0.03f);
-    Run(0.3f);
-    EXPECT_FALSE(fpc->m_IsExausted);
+    RunUntil([&] { return !fpc->m_IsExausted; }, 1, "rested");
+    EXPECT_NEAR(Time::time() - tiredAt, 12, 0.05f);
     EXPECT_TRUE(Find("Canvas/Controls/StaminaIcon")->activeSelf());
     EXPECT_FALSE(Find("Canvas/Controls/StaminaWarning")->activeSelf());
 

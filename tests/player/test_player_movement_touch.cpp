@@ -134,7 +134,8 @@ TEST_F(TouchControls, the_controller_without_stamina_takes_the_joystick_and_the_
     Touch(0, TouchPhase::Began, ringCenter);
     Touch(0, TouchPhase::Moved, ringCenter + Vec2{-0.6f * ringRadiusPx, 0});
     Touch(1, TouchPhase::Began, {900, 360});
-    Touch(1, TouchPhase::Moved, {910, 380});  // the twin's copy follows the field in the same frame
+    Touch(1, TouchPhase::Moved, {910, 380});
+    Touch(1, TouchPhase::Moved, {920, 400});  // a steady drag, whichever of the two updates first
     EXPECT_NEAR(twin->RunAxis.x, -0.6f, 1e-3f);
     EXPECT_NEAR(twin->RunAxis.y, 0, 1e-3f);
     EXPECT_EQ(twin->mouseLook.lookAxis, (Vec2{10, 20}));
