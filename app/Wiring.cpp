@@ -17,6 +17,7 @@
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderComponents.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/sdk/AdOverlay.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UISystem.h"
 #include "platform/web/WebSystem.h"
@@ -67,6 +68,8 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     engine.AddSystem(std::make_unique<UISystem>(uc));
 
     engine.AddSystem(std::make_unique<DevTools>());
+    // Draws in the debug GUI frame the UI system opens, so it comes after it.
+    engine.AddSystem(std::make_unique<AdOverlaySystem>());
     return true;
 }
 

@@ -14,6 +14,8 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Trace.h"
+#include "platform/sdk/AdNetwork.h"
+#include "platform/sdk/AnalyticsSdk.h"
 
 namespace {
 
@@ -32,6 +34,11 @@ int Run(const app::Options& o) {
     if (!o.userDir.empty()) App::SetPersistentDataPath(o.userDir);
     Settings::Reload();
     for (auto& [k, v] : o.settings) Settings::Override(k, v);
+    if (o.analyticsReport) {
+        std::string folder = Analytics::outputFolder();
+        std::cout << "Analytics events in " << folder << "\n" << FormatAnalyticsReport(ReadAnalyticsCounts(folder));
+        return 0;
+    }
     Random::Seed(o.seed ? *o.seed : static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
 
     // Preferences are written before the first scene starts, as if the menu had written them.
@@ -51,6 +58,14 @@ int Run(const app::Options& o) {
     cfg.headless = o.headless;
     cfg.headlessFrameTime = o.dt;
     Engine engine(cfg);
+    // The ad worker's handlers post to the engine's job queue, so the SDKs stop (and the
+    // analytics buffer is written) on every way out while the engine still exists.
+    struct SdkShutdown {
+        ~SdkShutdown() {
+            AdNetwork::Shutdown();
+            Analytics::Shutdown();
+        }
+    } sdkShutdown;
     app::RegisterAllComponents(ComponentRegistry::Get());
     std::string error;
     if (!app::AddSystems(engine, o, error)) {

@@ -1,10 +1,11 @@
-// AnalyticsController.cpp -- events go to the analytics stand-in: the log and the run trace.
+// AnalyticsController.cpp -- play events handed to the analytics SDK, and the run trace's "analytics" records.
 #include "services/AnalyticsController.h"
 
 #include "game/PrefKeys.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Trace.h"
+#include "platform/sdk/AnalyticsSdk.h"
 
 namespace captive {
 
@@ -22,12 +23,23 @@ void AnalyticsController::OnDestroy() {
 }
 
 void AnalyticsController::Start() {
-    // The desktop build records locally, so its dependencies are always available.
-    engine::Log::Info("Analytics: dependencies available, collection on");
+    // A newcomer removed in Awake still reaches its first frame before the removal happens.
+    if (instance.get() != this) return;
+    // Runs on the SDK's thread: it may touch only the SDK and the log.
+    engine::Analytics::CheckAndFixDependenciesAsync([](engine::DependencyStatus status) {
+        if (status == engine::DependencyStatus::Available) {
+            engine::AnalyticsApp::DefaultInstance();
+            engine::Analytics::SetAnalyticsCollectionEnabled(true);
+        } else {
+            engine::Log::Error(std::string("Could not resolve all analytics dependencies: ") +
+                               engine::DependencyStatusName(status));
+        }
+    });
 }
 
 void AnalyticsController::SendEvent(const std::string& name, const std::string& param, const std::string& value) {
-    engine::Log::Info("Analytics event " + name + " " + param + "=" + value);
+    // Handed over at once, checked or not: whether to record is the SDK's decision.
+    engine::Analytics::LogEvent(name, param, value);
     engine::Trace::Emit("analytics", {{"name", name}, {"param", param}, {"value", value}});
 }
 

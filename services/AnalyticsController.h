@@ -1,6 +1,5 @@
 // AnalyticsController.h -- the run's analytics reporter: game mode, difficulty, days and language.
-// Callers go through `instance` and skip the call when it is empty (a game scene started
-// directly has no controller).
+// Callers go through `instance` and skip the call when it is empty.
 #pragma once
 
 #include <string>
@@ -23,7 +22,7 @@ public:
     void LogGameLanguage(const std::string& langName);
     void LogDay(int day);
 
-    // Sends an event with one string parameter: the log and the "analytics" trace record.
+    // Hands an event with one string parameter to the SDK and writes the "analytics" trace record.
     static void SendEvent(const std::string& name, const std::string& param, const std::string& value);
 };
 

@@ -37,22 +37,41 @@ struct TrackKey {
 };
 
 struct AnimationTrack {
-    std::string path;
+    // Fields read by every sample come first, so a pose touches one or two cache lines a track.
     TrackProperty property = TrackProperty::Position;
     bool smooth = false;  // smooth tangents instead of straight segments
+    // Built by AnimationClip::Prepare: keyed at the same times as the track before it (a bone's
+    // position and euler pair), so both share one segment search.
+    bool timesMatchPrevious = false;
     std::vector<TrackKey> keys;
-    void reflect(Reflector& r);
-
     // Built by AnimationClip::Prepare.
-    Curve curves[3];
     std::vector<float> times;
-    std::vector<Quat> rotations;
     // The three curves' keys side by side, so one segment search and one Hermite basis serve
     // all three axes.
     struct VecKey {
         Vec3 value, inTangent, outTangent;
+        float invSpan = 0;  // 1 / (next key time - this key time): no division per sample
     };
     std::vector<VecKey> vecKeys;
+    std::vector<Quat> rotations;
+    Curve curves[3];
+    std::string path;
+    void reflect(Reflector& r);
+
+    // Where a time falls among the keys: clamped to key i, or inside (i - 1, i] with Hermite weights.
+    struct Segment {
+        size_t i = 0;
+        bool clamped = true;
+        float h00 = 0, h10 = 0, h01 = 0, h11 = 0;
+    };
+    bool HasVecKeys() const { return !vecKeys.empty() && vecKeys.size() == times.size(); }
+    Segment Locate(float t) const;  // needs HasVecKeys()
+    Vec3 Evaluate(const Segment& g) const {
+        if (g.clamped) return vecKeys[g.i].value;
+        const VecKey& a = vecKeys[g.i - 1];
+        const VecKey& b = vecKeys[g.i];
+        return a.value * g.h00 + a.outTangent * g.h10 + b.value * g.h01 + b.inTangent * g.h11;
+    }
     Vec3 SampleVec(float t) const;
     Quat SampleRotation(float t) const;
 };

@@ -69,7 +69,15 @@ void Animator::Build() {
     }
     values_.clear();
     stateClips_.clear();
+    exitTimed_.clear();
     if (!ctrl_) return;
+
+    for (size_t i = 0; i < ctrl_->states.size(); ++i) {
+        char timed = 0;
+        for (int index : ctrl_->transitionsFrom(static_cast<int>(i)))
+            timed |= ctrl_->transitions[static_cast<size_t>(index)].hasExitTime ? 1 : 0;
+        exitTimed_.push_back(timed);
+    }
 
     for (const AnimatorParameter& p : ctrl_->parameters) {
         Value v;
@@ -134,23 +142,38 @@ Animator::Value* Animator::Param(std::string_view name, AnimParamType type, cons
 }
 
 void Animator::SetBool(std::string_view name, bool v) {
-    if (Value* p = Param(name, AnimParamType::Bool, "SetBool")) p->b = v;
+    if (Value* p = Param(name, AnimParamType::Bool, "SetBool"); p && p->b != v) {
+        p->b = v;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetFloat(std::string_view name, float v) {
     if (!std::isfinite(v)) {
         WarnOnce(name, "SetFloat(\"" + std::string(name) + "\") with a non-finite value; ignored");
         return;
     }
-    if (Value* p = Param(name, AnimParamType::Float, "SetFloat")) p->f = v;
+    if (Value* p = Param(name, AnimParamType::Float, "SetFloat"); p && p->f != v) {
+        p->f = v;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetInteger(std::string_view name, int v) {
-    if (Value* p = Param(name, AnimParamType::Int, "SetInteger")) p->i = v;
+    if (Value* p = Param(name, AnimParamType::Int, "SetInteger"); p && p->i != v) {
+        p->i = v;
+        ++paramsVersion_;
+    }
 }
 void Animator::SetTrigger(std::string_view name) {
-    if (Value* p = Param(name, AnimParamType::Trigger, "SetTrigger")) p->b = true;
+    if (Value* p = Param(name, AnimParamType::Trigger, "SetTrigger")) {
+        p->b = true;
+        ++paramsVersion_;
+    }
 }
 void Animator::ResetTrigger(std::string_view name) {
-    if (Value* p = Param(name, AnimParamType::Trigger, "ResetTrigger")) p->b = false;
+    if (Value* p = Param(name, AnimParamType::Trigger, "ResetTrigger")) {
+        p->b = false;
+        ++paramsVersion_;
+    }
 }
 bool Animator::GetBool(std::string_view name) {
     Value* p = Param(name, AnimParamType::Bool, "GetBool");
@@ -266,7 +289,11 @@ void Animator::Tick(float dt) {
         events.clear();
         fired_.swap(events);  // keeps the buffer for the next event
     }
-    TryTransitions(prevNorm, curNorm);
+    if (serial_ == quietSerial_ && paramsVersion_ == quietParams_) return;
+    if (!TryTransitions(prevNorm, curNorm) && !exitTimed_[static_cast<size_t>(state_)]) {
+        quietSerial_ = serial_;
+        quietParams_ = paramsVersion_;
+    }
 }
 
 }  // namespace engine

@@ -80,6 +80,12 @@ private:
     ClipPlayback playback_;
     int state_ = -1;
     uint64_t serial_ = 0;  // bumped on every state entry and rebuild
+    // Transitions depend only on parameters and, with exit times, on time: a state whose
+    // transitions have no exit time and failed for the same parameters fails again.
+    uint64_t paramsVersion_ = 0;  // bumped by every parameter write
+    uint64_t quietSerial_ = ~uint64_t{0};
+    uint64_t quietParams_ = 0;
+    std::vector<char> exitTimed_;  // per state: some transition from it has an exit time
     bool built_ = false;
     bool wasDisabled_ = false;
     int slot_ = -1;  // index in the AnimationSystem's list

@@ -30,18 +30,26 @@ public:
     bool loop() const { return loop_; }
     float length() const { return length_; }
     // Seconds since start, loops included.
-    double time() const { return time_; }
+    double time() const { return loop_ ? loops_ * length_ + local_ : local_; }
     // time / length: past 1 after a loop (or past the end of a clip that does not loop).
     float normalizedTime() const;
-    bool finished() const { return !loop_ && time_ >= length_; }
+    bool finished() const { return !loop_ && local_ >= length_; }
 
 private:
     std::shared_ptr<const AnimationClip> clip_;
     std::vector<Ref<Transform>> targets_;
+    // Targets as pointers, valid while no object has been destroyed since they were resolved.
     std::vector<Transform*> resolved_;
+    uint64_t resolvedAt_ = 0;
+    bool resolvedValid_ = false;
     std::vector<AnimationClip::BasePose> bases_;  // relative clips: each target's pose at Start
-    double time_ = 0;
+    // Looping clips keep the time within the loop plus a loop count, so no per-frame floor or
+    // division is needed and precision does not fade over a long session; one-off clips keep
+    // the plain time in local_.
+    double local_ = 0;
+    double loops_ = 0;  // whole loops completed
     float length_ = 0;
+    double invLength_ = 0;
     bool loop_ = false;
     bool active_ = false;
     bool firstAdvance_ = true;

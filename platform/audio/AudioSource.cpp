@@ -33,6 +33,15 @@ void AudioSource::OnDisable() {
     if (auto* sys = AudioSystem::Instance()) sys->Remove(this);
 }
 
+AudioSource::Voice AudioSource::Voice::Of(AudioClipPtr c, float gain) {
+    Voice v;
+    v.frames = c ? static_cast<double>(c->frames()) : 0;
+    v.rate = c ? c->rate : 0;
+    v.clip = std::move(c);
+    v.gain = gain;
+    return v;
+}
+
 float AudioSource::effectiveVolume() const {
     if (mute || !std::isfinite(volume)) return 0;
     return std::clamp(volume, 0.0f, 1.0f);
@@ -43,7 +52,7 @@ void AudioSource::Play() {
         Log::Warning("AudioSource on \"" + gameObject().name + "\": Play without a clip");
         return;
     }
-    main_ = {clip, 0, 1};
+    main_ = Voice::Of(clip, 1);
     playing_ = true;
     paused_ = false;
     if (auto* sys = AudioSystem::Instance()) sys->RecordPlay(*this, *clip, effectiveVolume(), false);
@@ -65,7 +74,7 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
         return;
     }
     if (!std::isfinite(volumeScale) || volumeScale < 0) volumeScale = 0;
-    oneShots_.push_back({c, 0, volumeScale});
+    oneShots_.push_back(Voice::Of(c, volumeScale));
     if (auto* sys = AudioSystem::Instance()) sys->RecordPlay(*this, *c, effectiveVolume() * volumeScale, true);
 }
 
@@ -77,13 +86,13 @@ float AudioSource::time() const {
 }
 
 void AudioSource::SetTime(float seconds) {
-    if (!main_.clip) main_.clip = clip;
+    if (!main_.clip) main_ = Voice::Of(clip, 1);
     if (!main_.clip || !std::isfinite(seconds)) return;
     main_.pos = std::clamp<double>(seconds, 0.0, main_.clip->length()) * main_.clip->rate;
 }
 
 bool AudioSource::AdvanceVoice(Voice& v, double clipFrames, bool looping) {
-    const double n = static_cast<double>(v.clip ? v.clip->frames() : 0);
+    const double n = v.frames;
     if (n <= 0) return false;
     v.pos += clipFrames;
     if (v.pos < n) return true;
@@ -95,8 +104,9 @@ bool AudioSource::AdvanceVoice(Voice& v, double clipFrames, bool looping) {
 void AudioSource::AdvanceSeconds(double seconds) {
     if (paused_ || !(seconds > 0)) return;
     const double rate = std::isfinite(pitch) && pitch > 0 ? pitch : 0.0;
-    if (playing_ && !AdvanceVoice(main_, seconds * main_.clip->rate * rate, loop)) playing_ = false;
-    std::erase_if(oneShots_, [&](Voice& v) { return !AdvanceVoice(v, seconds * v.clip->rate * rate, false); });
+    if (playing_ && !AdvanceVoice(main_, seconds * main_.rate * rate, loop)) playing_ = false;
+    if (!oneShots_.empty())
+        std::erase_if(oneShots_, [&](Voice& v) { return !AdvanceVoice(v, seconds * v.rate * rate, false); });
 }
 
 void AudioSource::MixInto(float* out, int frames, int outRate, float gainL, float gainR) {

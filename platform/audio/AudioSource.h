@@ -53,6 +53,11 @@ private:
         AudioClipPtr clip;
         double pos = 0;  // frames into the clip
         float gain = 1;
+        // The clip's frame count and rate, read once: clips are immutable and the null mixer
+        // advances every voice every frame.
+        double frames = 0;
+        double rate = 0;
+        static Voice Of(AudioClipPtr c, float gain);
     };
     // Moves every voice on by `frames` output frames at `outRate` (0: by seconds at clip rates).
     void AdvanceSeconds(double seconds);

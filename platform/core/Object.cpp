@@ -51,6 +51,7 @@ Object::~Object() {
     ++slot.generation;
     FreeSlots().push_back(handle_.index);
     --g_live;
+    ++destroyCount_;
 }
 
 Object* Object::Resolve(Handle h) {
@@ -114,12 +115,31 @@ void Transform::SetLocalPosition(Vec3 p) {
     MarkDirty();
 }
 
+namespace {
+// Sampled and composed rotations are unit to rounding already; dividing them again costs a
+// square root and four divisions per write for no visible change.
+inline Quat UnitRotation(const Quat& q) {
+    const float l2 = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    return std::fabs(l2 - 1.0f) <= 2e-6f ? q : q.Normalized();
+}
+}  // namespace
+
 void Transform::SetLocalRotation(const Quat& q) {
     if (!q.IsFinite()) {
         Log::Warning("Transform '" + Path() + "': ignored a non-finite rotation");
         return;
     }
-    localRotation_ = q.Normalized();
+    localRotation_ = UnitRotation(q);
+    MarkDirty();
+}
+
+void Transform::SetLocalPositionAndRotation(Vec3 p, const Quat& q) {
+    const bool posOk = p.IsFinite(), rotOk = q.IsFinite();
+    if (!posOk) Log::Warning("Transform '" + Path() + "': ignored a non-finite position");
+    if (!rotOk) Log::Warning("Transform '" + Path() + "': ignored a non-finite rotation");
+    if (!posOk && !rotOk) return;
+    if (posOk) localPosition_ = p;
+    if (rotOk) localRotation_ = UnitRotation(q);
     MarkDirty();
 }
 

@@ -46,11 +46,14 @@ public:
 
     static Object* Resolve(Handle h);
     static size_t LiveCount();
+    // Bumped by every destruction, so pointers resolved from Refs stay valid while it is unchanged.
+    static uint64_t DestroyCount() { return destroyCount_; }
 
 private:
     friend class Engine;
     friend class GameObject;
     Handle handle_;
+    static inline uint64_t destroyCount_ = 0;
 
 protected:
     bool destroying_ = false;
@@ -105,6 +108,8 @@ public:
     Vec3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
     void SetPositionAndRotation(Vec3 p, const Quat& q);
+    // Both local values with one dirty mark (an animated bone's pose each frame).
+    void SetLocalPositionAndRotation(Vec3 p, const Quat& q);
 
     Vec3 localPosition() const { return localPosition_; }
     void SetLocalPosition(Vec3 p);

@@ -10,7 +10,8 @@
 //   ads.loadSeconds       time a load takes (default 1)
 //   ads.failToShow        Show() raises "failed to show" instead of opening (default false)
 //   ads.countdownSeconds  rewarded countdown before the close button (default 3)
-//   ads.autoClose         the ad completes by itself after its countdown (default: headless)
+//   ads.autoClose         the ad completes by itself after its countdown (default: when the
+//                         engine runs headless, or without an engine when there is no display)
 //   ads.closeEarly        close before the countdown ends, earning nothing (default false)
 //   ads.closeEarlySeconds when closeEarly closes (default: half the countdown)
 //   ads.sampleRewardedUnit, ads.sampleBannerUnit   the published sample units; ads loaded for
@@ -86,6 +87,7 @@ public:
     // The player taps the banner: raises opened, and closed once the landing page is dismissed.
     static void ClickBanner();
     static void DismissBannerLanding();
+    static bool bannerLandingOpen();
 
     // Events raised but whose handlers have not finished yet (tests wait on 0).
     static int pendingEvents();

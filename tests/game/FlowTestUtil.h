@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -16,7 +17,7 @@
 
 namespace flowtest {
 
-// One preference file per test binary, emptied before every test. The folder goes at exit, after
+// One preference file and user folder per test binary, the file emptied before every test. The folder goes at exit, after
 // the store's own last flush (its statics are made later, so they are destroyed first).
 inline const std::string& PrefsFile() {
     struct Folder {
@@ -25,6 +26,7 @@ inline const std::string& PrefsFile() {
             std::string tmpl = (std::filesystem::temp_directory_path() / "captive-flow-XXXXXX").string();
             dir = mkdtemp(tmpl.data());
             file = dir + "/prefs.json";
+            engine::App::SetPersistentDataPath(dir);  // the analytics SDK writes its files here, not in the home folder
         }
         ~Folder() {
             std::error_code ec;

@@ -1,0 +1,17 @@
+// AdOverlay.h -- draws the ad network's full-screen ad and banner strip over everything.
+// Add it after the UI system: it draws in the debug GUI frame that system opens. While the
+// full-screen ad is up its window covers the screen, so the debug GUI holds the pointer and the
+// game's widgets and touch controls do not see it.
+#pragma once
+
+#include "platform/core/Engine.h"
+
+namespace engine {
+
+class AdOverlaySystem final : public System {
+public:
+    const char* name() const override { return "ads"; }
+    void OnInputPoll() override;
+};
+
+}  // namespace engine
