@@ -140,7 +140,7 @@ ANIM_INLINE void SinCosHalfDegrees(float deg, float& s, float& c) {
     if (h > 90.0f) h = 180.0f - h, flip = -1;  // sin(180 - h) = sin h, cos(180 - h) = -cos h
     else if (h < -90.0f) h = -180.0f - h, flip = -1;
     const float x = h * kDeg2Rad, x2 = x * x;
-    // Taylor series to x^11 and x^12: below 6e-8 of error over [-pi/2, pi/2].
+    // Taylor series to x^11 and x^12: truncation below 6e-8 over [-pi/2, pi/2].
     s = x * (1 + x2 * (-1.0f / 6 + x2 * (1.0f / 120 + x2 * (-1.0f / 5040 + x2 * (1.0f / 362880 + x2 * (-1.0f / 39916800))))));
     c = flip * (1 + x2 * (-0.5f + x2 * (1.0f / 24 + x2 * (-1.0f / 720 + x2 * (1.0f / 40320 + x2 * (-1.0f / 3628800 + x2 * (1.0f / 479001600)))))));
 }
@@ -267,5 +267,7 @@ void AnimationClip::Sample(float t, Transform* const* targets, const BasePose* b
         }
     }
 }
+
+#undef ANIM_INLINE
 
 }  // namespace engine

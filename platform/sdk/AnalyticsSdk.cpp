@@ -223,7 +223,7 @@ private:
         if (ec) size = 0;
         std::ofstream out(file, std::ios::app | std::ios::binary);
         for (auto& line : lines) {
-            if (maxFiles > 1 && size > 0 && size + line.size() + 1 > maxBytes) {
+            if (size > 0 && size + line.size() + 1 > maxBytes) {
                 out.close();
                 Rotate(folder, maxFiles);
                 out.open(file, std::ios::app | std::ios::binary);

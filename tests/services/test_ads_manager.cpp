@@ -165,7 +165,7 @@ TEST_P(UnpaidAd, shows_its_panel_and_never_pays) {
     ASSERT_TRUE(FramesUntil([&] { return Loads() == c.loadsAfter && AdNetwork::pendingEvents() == 0; }));
 
     // Well past the countdown, the reward has not run.
-    WaitReal([] { return false; }, 0.4);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     Frames(2);
     EXPECT_EQ(offer->rewards, 0);
     EXPECT_EQ(captured_->CountInfo("Reward Earned"), 0);
@@ -243,7 +243,7 @@ TEST_F(AdsTest, a_failed_banner_is_requested_again_three_seconds_later) {
     Settings::Override("ads.bannerFillRate", "1");
 
     Seconds(2.9f);
-    WaitReal([] { return false; }, 0.1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // time for a load, were one started
     EXPECT_EQ(ads->bannerView, first);
     Seconds(0.2f);
     EXPECT_NE(ads->bannerView, first);
