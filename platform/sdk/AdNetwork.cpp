@@ -103,7 +103,9 @@ private:
             }
             auto it = tasks_.begin();
             if (it->first > Clock::now()) {
-                cv_.wait_until(l, it->first);
+                // A copy: the task (and its key) may be cancelled while the lock is released.
+                const Clock::time_point due = it->first;
+                cv_.wait_until(l, due);
                 continue;
             }
             auto fn = std::move(it->second);
