@@ -14,21 +14,7 @@
 namespace captive {
 
 void FirstPersonController::reflect(engine::Reflector& r) {
-    r.Field("useKeyboard", useKeyboard);
-    r.Field("forwardSpeed", forwardSpeed);
-    r.Field("backwardSpeed", backwardSpeed);
-    r.Field("sideSpeed", sideSpeed);
-    r.Field("RunAxis", RunAxis);
-    r.Field("enemy", enemy);
-    r.Field("scorpion", scorpion);
-    r.Field("m_JumpSpeed", m_JumpSpeed);
-    r.Field("m_StickToGroundForce", m_StickToGroundForce);
-    r.Field("m_GravityMultiplier", m_GravityMultiplier);
-    r.Field("mouseLook", mouseLook);
-    r.Field("m_UseHeadBob", m_UseHeadBob);
-    r.Field("m_HeadBob", m_HeadBob);
-    r.Field("m_JumpBob", m_JumpBob);
-    r.Field("m_StepInterval", m_StepInterval);
+    fpsmotion::ReflectSharedFields(r, *this);
     r.Field("m_StaminaMeter", m_StaminaMeter);
     r.Field("m_StaminaController", m_StaminaController);
     r.Field("staminaIcon", staminaIcon);

@@ -6,6 +6,7 @@
 #include "enemies/EnemyAI.h"
 #include "enemies/scorpionAI.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
@@ -15,6 +16,26 @@
 #include "platform/render/Camera.h"
 
 namespace captive::fpsmotion {
+
+// The scene fields both controllers share, in their declaration order.
+template <class Controller>
+void ReflectSharedFields(engine::Reflector& r, Controller& c) {
+    r.Field("useKeyboard", c.useKeyboard);
+    r.Field("forwardSpeed", c.forwardSpeed);
+    r.Field("backwardSpeed", c.backwardSpeed);
+    r.Field("sideSpeed", c.sideSpeed);
+    r.Field("RunAxis", c.RunAxis);
+    r.Field("enemy", c.enemy);
+    r.Field("scorpion", c.scorpion);
+    r.Field("m_JumpSpeed", c.m_JumpSpeed);
+    r.Field("m_StickToGroundForce", c.m_StickToGroundForce);
+    r.Field("m_GravityMultiplier", c.m_GravityMultiplier);
+    r.Field("mouseLook", c.mouseLook);
+    r.Field("m_UseHeadBob", c.m_UseHeadBob);
+    r.Field("m_HeadBob", c.m_HeadBob);
+    r.Field("m_JumpBob", c.m_JumpBob);
+    r.Field("m_StepInterval", c.m_StepInterval);
+}
 
 // Above this on either axis the walk and run animations play at full speed, else at kSlowAnimSpeed.
 inline constexpr float kFullAnimThreshold = 0.5f;
