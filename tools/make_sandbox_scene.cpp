@@ -16,21 +16,9 @@ namespace {
 json V(engine::Vec3 v) { return json::array({v.x, v.y, v.z}); }
 json C(engine::Color c) { return json::array({c.r, c.g, c.b}); }
 
-const char* TextureFor(fixture::BoxKind k) {
-    switch (k) {
-        case fixture::BoxKind::Ground: return "dirt";
-        case fixture::BoxKind::Wall: return "brick";
-        case fixture::BoxKind::Floor: return "planks";
-        case fixture::BoxKind::Stair: return "planks";
-        case fixture::BoxKind::Roof: return "tiles";
-        case fixture::BoxKind::Prop: return "planks";
-    }
-    return "";
-}
-
 json Box(const fixture::Box& b, int index) {
     json renderer = {{"type", "MeshRenderer"}, {"mesh", "box"}, {"size", V(b.size)},
-                     {"color", C(b.color)}, {"texture", TextureFor(b.kind)}, {"worldUV", true},
+                     {"color", C(b.color)}, {"texture", fixture::TextureFor(b.kind)}, {"worldUV", true},
                      {"tiling", json::array({0.5, 0.5})}, {"static", true}};
     json collider = {{"type", "BoxCollider"}, {"size", V(b.size)}};
     return {{"name", std::string(fixture::KindName(b.kind)) + " " + std::to_string(index)},

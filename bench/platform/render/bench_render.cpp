@@ -65,18 +65,6 @@ MeshRenderer* AddRenderer(Compound& c, const std::string& name, PrimitiveType ty
     return r;
 }
 
-const char* TextureFor(fixture::BoxKind k) {
-    switch (k) {
-        case fixture::BoxKind::Ground: return "dirt";
-        case fixture::BoxKind::Wall: return "brick";
-        case fixture::BoxKind::Floor: return "planks";
-        case fixture::BoxKind::Stair: return "planks";
-        case fixture::BoxKind::Roof: return "tiles";
-        case fixture::BoxKind::Prop: return "planks";
-    }
-    return "";
-}
-
 void PointLamp(Vec3 pos, Color color, float intensity, float range) {
     GameObject* go = CreateGameObject("Lamp");
     go->transform().SetPosition(pos);
@@ -113,7 +101,7 @@ std::unique_ptr<Compound> BuildCompound(int quality, int width, int height) {
     // The 500 boxes of the layout, all static.
     for (const fixture::Box& b : fixture::CompoundLayout()) {
         bool big = b.kind != fixture::BoxKind::Prop;
-        AddRenderer(*c, fixture::KindName(b.kind), PrimitiveType::Box, b.center, b.size, b.yaw, b.color, TextureFor(b.kind),
+        AddRenderer(*c, fixture::KindName(b.kind), PrimitiveType::Box, b.center, b.size, b.yaw, b.color, fixture::TextureFor(b.kind),
                     true, big, big ? Vec2{0.5f, 0.5f} : Vec2{1, 1});
     }
     // Props up to 2,000 objects: barrels, rubble, planks and cans (static), and the dynamic ones.
