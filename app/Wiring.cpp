@@ -23,6 +23,7 @@
 #include "platform/web/WebSystem.h"
 #include "player/PlayerComponents.h"
 #include "services/ServiceComponents.h"
+#include "tools/autoplay/AutoplayBot.h"
 
 namespace app {
 
@@ -68,6 +69,14 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     engine.AddSystem(std::make_unique<UISystem>(uc));
 
     engine.AddSystem(std::make_unique<DevTools>());
+    if (!options.autoplay.empty()) {
+        autoplay::Route route;
+        if (!autoplay::ParseRoute(options.autoplay, route)) {
+            error = "unknown autoplay route '" + options.autoplay + "' (gate, heli or sewer)";
+            return false;
+        }
+        engine.AddSystem(std::make_unique<autoplay::AutoplayBot>(route));
+    }
     // Draws in the debug GUI frame the UI system opens, so it comes after it.
     engine.AddSystem(std::make_unique<AdOverlaySystem>());
     return true;

@@ -16,6 +16,7 @@
 #include "platform/core/Trace.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/sdk/AnalyticsSdk.h"
+#include "tools/autoplay/AutoplayBot.h"
 
 namespace {
 
@@ -117,9 +118,12 @@ int Run(const app::Options& o) {
             }
         }
     }
+    // Autoplay: 0 once its route's ending has started, 1 when it gave up or the time ran out.
+    int exitCode = engine.exitCode();
+    if (auto* bot = engine.GetSystem<autoplay::AutoplayBot>()) exitCode = bot->FinishRun();
     Prefs::Flush();
     Trace::Close();
-    return engine.exitCode();
+    return exitCode;
 }
 
 }  // namespace

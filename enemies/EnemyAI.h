@@ -1,4 +1,7 @@
-// EnemyAI.h -- the compound's guard: his fields, written directly by the day cycle, difficulty and noises.
+// EnemyAI.h -- the compound's guard: patrol, noises, chase, doors and the pull-out of a seen hider.
+//
+// Other components drive him by writing his fields directly (the day cycle, difficulty, noises,
+// his eyes, the player's hiding); his own step runs once a frame.
 #pragma once
 
 #include <string>
@@ -6,6 +9,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
 #include "platform/physics/RaycastHit.h"
 
 namespace engine {
@@ -17,6 +21,7 @@ class NavMeshAgent;
 namespace captive {
 
 class AudioManager;
+class Player;
 
 class EnemyAI final : public engine::Component {
     ENGINE_COMPONENT(EnemyAI)
@@ -52,8 +57,41 @@ public:
     bool isChasing = false;
     int audioIndex = 0;
 
+    // Seconds of chase memory a sighting gives; seconds he looks around after arriving.
+    static constexpr float kSeeMemory = 2;
+    static constexpr float kLookAround = 3;
+    static constexpr float kDoorWait = 2;
+
     void reflect(engine::Reflector& r) override;
     void Start() override;
+    void Update() override;
+    bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
+
+    // Animation events of his walk and run.
+    void footSteps(int clip);
+    // Animation event of the stick blow.
+    void dandaHit();
+    // Wait 1 s, then take the player out of the hiding place in front of him.
+    engine::Sequence pullOutPlayer();
+
+    // The agent reached its destination: remaining distance within the stopping distance, no path pending.
+    bool arrived() const;
+
+private:
+    void doorRay(engine::NavMeshAgent* agent);
+    void idleState(engine::NavMeshAgent* agent);
+    void walkState(engine::NavMeshAgent* agent);
+    void searchState(engine::NavMeshAgent* agent);
+    void chasingState(engine::NavMeshAgent* agent);
+    void findState(engine::NavMeshAgent* agent);
+    void heardState(engine::NavMeshAgent* agent);
+    void sawHidingState(engine::NavMeshAgent* agent);
+    void setDestination(engine::NavMeshAgent* agent, engine::Vec3 where);
+    engine::Vec3 targetPosition() const;
+    Player* playerBody();
+    engine::Ref<Player> player_;
+    bool warnedNoPatrol_ = false;
+    bool warnedNoStep_ = false;
 };
 
 }  // namespace captive

@@ -3,13 +3,19 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "enemies/EnemyAI.h"
+#include "enemies/EnemyEye.h"
+#include "enemies/EnemySoundClips.h"
 #include "enemies/scorpionAI.h"
+#include "enemies/GunControl.h"
 
 namespace captive {
 
 void registerEnemyComponents(engine::ComponentRegistry& registry) {
+    registerEnemySoundClips();
     registry.Add<EnemyAI>();
+    registry.Add<EnemyEye>();
     registry.Add<scorpionAI>();
+    registry.Add<GunControl>();
 }
 
 }  // namespace captive

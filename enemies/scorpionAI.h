@@ -35,8 +35,19 @@ public:
 
     void reflect(engine::Reflector& r) override;
     void Start() override;
+    void Update() override;
     void ChangeState(const std::string& _state) { state = _state; }
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
+    // Animation event of the bite: the player's body takes the blow.
+    void bitten();
+    // Called by the gun: the death cry, and nothing left to collide with.
+    void DeathSound();
+
+    static constexpr float kWaitAtPoint = 3;
+
+private:
+    void Stop();
+    bool Arrived() const;
 };
 
 }  // namespace captive

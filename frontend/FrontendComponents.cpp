@@ -3,6 +3,11 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "frontend/AudioManager.h"
+#include "frontend/CameraPPController.h"
+#include "frontend/FadeTransition.h"
+#include "frontend/MenuManager.h"
+#include "frontend/ScaleOpeningTransition.h"
+#include "frontend/TextureSelector.h"
 #include "frontend/MessageBoxController.h"
 #include "frontend/DisplayMessageController.h"
 #include "frontend/Localization.h"
@@ -12,6 +17,11 @@ namespace captive {
 
 void registerFrontendComponents(engine::ComponentRegistry& registry) {
     registry.Add<AudioManager>();
+    registry.Add<MenuManager>();
+    registry.Add<CameraPPController>();
+    registry.Add<TextureSelector>();
+    registry.Add<FadeTransition>();
+    registry.Add<ScaleOpeningTransition>();
     registry.Add<MessageBoxController>();
     registry.Add<Localization>();
     registry.Add<TextLocalization>();

@@ -8,6 +8,10 @@
 #include "game/musicControl.h"
 #include "game/playerCaught.h"
 #include "game/startDay.h"
+#include "game/gameComplete.h"
+#include "game/EndSceneController.h"
+#include "game/endGame.h"
+#include "game/endSound.h"
 
 namespace captive {
 
@@ -18,6 +22,10 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<musicControl>();
     registry.Add<startDay>();
     registry.Add<playerCaught>();
+    registry.Add<gameComplete>();
+    registry.Add<EndSceneController>();
+    registry.Add<endGame>();
+    registry.Add<endSound>();
 }
 
 }  // namespace captive

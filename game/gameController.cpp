@@ -3,6 +3,7 @@
 
 #include "frontend/DisplayMessageController.h"
 #include "game/PrefKeys.h"
+#include "interaction/codelockControl.h"
 #include "player/FirstPersonController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -24,6 +25,7 @@ void gameController::reflect(engine::Reflector& r) {
     r.Field("keypadTypedText", keypadTypedText);
     r.Field("playerMovementController", playerMovementController);
     r.Field("SensitivitySlider", SensitivitySlider);
+    r.Field("codeLock", codeLock);
 }
 
 void gameController::Awake() {

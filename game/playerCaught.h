@@ -1,9 +1,12 @@
-// playerCaught.h -- the capture watch's state: the day counter and the flag the day cycle clears.
+// playerCaught.h -- the capture watch: a hunter's catch plays a capture scene, resets the doors and
+// starts the next day, offers the bonus day after the last one, or ends the game with a death scene.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
 
 namespace engine {
 class AudioSource;
@@ -21,6 +24,8 @@ class doorControl;
 class playerCaught final : public engine::Component {
     ENGINE_COMPONENT(playerCaught)
 public:
+    static inline engine::Ref<playerCaught> instance;
+
     engine::Ref<EnemyAI> enemy;
     engine::Ref<scorpionAI> scorpion;
     engine::Ref<engine::GameObject> player;
@@ -31,9 +36,9 @@ public:
     std::vector<engine::Ref<engine::GameObject>> deathScenes;
     engine::Ref<engine::GameObject> canvasPlayer;
     engine::Ref<AudioManager> audioManager;
+    // Set from a capture until the next day sequence begins, so one capture plays one scene.
     bool deathPlayed = false;
     engine::Ref<engine::GameObject> newDayDialog;
-    // The doors are wired once the door component exists.
     engine::Ref<doorControl> cellDoor01, cellDoor02, enemyDoor;
     engine::Ref<engine::AudioSource> source;
     float currentDay = 1;
@@ -41,8 +46,40 @@ public:
     bool extraDayPlayed = false;
     bool allowExtraDay = false;
 
+    // The days of a game, and the bonus day the rewarded advertisement buys.
+    static constexpr int kLastDay = 5;
+    static constexpr int kBonusDay = 6;
+    // Waits of a capture scene: before and after the caught panel shows.
+    static constexpr float kCaughtPause = 0.8f;
+    static constexpr float kCaughtHold = 3;
+    static constexpr float kPanelSeconds = 2;
+    // deathScenes[0] for a draw of 0..kFirstSceneMaxDraw out of 0..99.
+    static constexpr int kFirstSceneMaxDraw = 40;
+
     void reflect(engine::Reflector& r) override;
+    void Awake() override;
     void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+    bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
+
+    // Closes the doors and advances the day; at the last day, the offer or the end of the game.
+    void StartNewDay(int _noOfDays, bool _IsExtraDay);
+    // The offer's accept button: a rewarded advertisement that buys the bonus day.
+    void GiveExtraDay();
+    void AllowExtraDay();
+    // Ends the game with one of the two death scenes (41 in 100 the first).
+    void Death();
+    void ResetDoors();
+
+    engine::Sequence enemyCaptureScene();
+    engine::Sequence scorpionCaptureScene();
+
+    // The day title: "Day N", the last-day and bonus-day titles, or empty past them.
+    static std::string DayTitle(float day);
+
+private:
+    engine::Sequence captureScene(bool byEnemy);
 };
 
 }  // namespace captive

@@ -24,11 +24,23 @@ public:
 
     void reflect(engine::Reflector& r) override;
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
-    // The body's trigger contacts; so far only the cracking floor points are dispatched.
+    // The body's trigger contacts, by the volume's tag: the enemy's eyes, hiding places, holes,
+    // cracking floor points and the scorpion's sight cone.
     void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
 
     // Goes into the hiding place in reach, or comes out of it.
     void HidePlayer();
+    // A new day wakes the player at his start point: whatever place he was caught in is left
+    // behind, so neither the enemy nor the hide toggle keep referring to it.
+    void ClearHiding();
+
+private:
+    void ShowHideButton(bool show);
+    void ShowCrouchButton(bool show);
+    // The place the body is inside; the exits sent when the capsule is switched off for hiding
+    // do not count as leaving.
+    engine::Ref<engine::GameObject> hidingPlace_;
 };
 
 }  // namespace captive

@@ -10,6 +10,7 @@
 #include "player/Player.h"
 #include "player/StaminaController.h"
 #include "player/hideControl.h"
+#include "player/playerCrouch.h"
 #include "player/PlayerSound.h"
 #include "player/PlayerSoundClips.h"
 #include "player/crackingSound.h"
@@ -30,6 +31,7 @@ void registerPlayerComponents(engine::ComponentRegistry& registry) {
     registry.Add<FixedTouchField>();
     registry.Add<Player>();
     registry.Add<hideControl>();
+    registry.Add<playerCrouch>();
     (void)registry;  // components are added here as they land
 }
 

@@ -1,68 +1,107 @@
-// PlayerSoundClips.cpp -- short synthesised sounds: filtered noise bursts shaped per floor material.
+// PlayerSoundClips.cpp -- footsteps per floor (a heel knock, the surface's own noise, a softer toe),
+// panting, a floorboard creak and an item hitting the floor, all synthesised.
 #include "player/PlayerSoundClips.h"
 
 #include <string>
 
-#include "platform/audio/AudioClips.h"
-#include "platform/audio/AudioSynth.h"
+#include "game/SoundDesign.h"
 
 namespace captive {
 
 namespace {
 
-using engine::AudioSynth;
+using namespace captive::sound;
 
-struct Material {
-    const char* prefix;
-    float cutoff;  // brighter for tiles, dull for dirt
-    float tau;     // decay: wood rings a little longer
-    float knock;   // a low tone under the noise, 0 for none
-};
+// `i` varies seed, pitch and timing so consecutive steps never repeat exactly.
+Samples TileStep(int i) {
+    const float v = 1 + 0.06f * static_cast<float>(i - 1);
+    Samples s = Knock(95 * v, 0.2f, 0.018f, 0.55f);
+    Samples heel = Band(0.06f, 2200, 8500, static_cast<uint32_t>(11 + i * 7));
+    AudioSynth::Decay(heel, 0.007f);
+    Put(s, heel, 0, 0.9f);
+    Samples toe = Band(0.05f, 3000, 9000, static_cast<uint32_t>(31 + i * 5));
+    AudioSynth::Decay(toe, 0.006f);
+    Put(s, toe, 0.055f + 0.01f * static_cast<float>(i), 0.45f);
+    Samples grit = Band(0.12f, 1500, 6000, static_cast<uint32_t>(51 + i), 0.12f);
+    AudioSynth::Decay(grit, 0.04f);
+    Put(s, grit, 0.01f);
+    return s;
+}
 
-void RegisterIfAbsent(const std::string& name, AudioSynth::Samples samples) {
-    if (engine::AudioClips::Has(name)) return;
-    AudioSynth::Normalize(samples, 0.8f);
-    engine::AudioClips::Register(AudioSynth::MakeClip(name, std::move(samples)));
+Samples WoodStep(int i) {
+    const float v = 1 + 0.07f * static_cast<float>(i - 1);
+    Samples s = Knock(125 * v, 0.26f, 0.035f, 0.9f);
+    Put(s, Knock(265 * v, 0.2f, 0.05f, 0.22f), 0.002f);  // the hollow of the boards
+    Samples scuff = Band(0.16f, 250, 1600, static_cast<uint32_t>(61 + i * 3), 0.6f);
+    AudioSynth::Decay(scuff, 0.03f);
+    Put(s, scuff, 0);
+    Put(s, Knock(150 * v, 0.12f, 0.02f, 0.35f), 0.06f + 0.008f * static_cast<float>(i));
+    if (i == 2) Put(s, Creak(0.14f, 1100, [](float) { return 70.0f; }, [](float t) { return 0.15f * (1 - t / 0.14f); }, 5), 0.08f);
+    return s;
+}
+
+Samples DirtStep(int i) {
+    const float v = 1 + 0.05f * static_cast<float>(i - 1);
+    Samples s = Knock(70 * v, 0.24f, 0.025f, 0.6f);
+    Samples crunch = Crackle(0.18f, 260, static_cast<uint32_t>(71 + i * 13), 3800);
+    AudioSynth::Decay(crunch, 0.06f);
+    Put(s, crunch, 0.005f, 0.8f);
+    Samples soft = Band(0.2f, 150, 1100, static_cast<uint32_t>(91 + i), 0.5f);
+    AudioSynth::Decay(soft, 0.045f);
+    Put(s, soft, 0);
+    Samples toe = Crackle(0.1f, 300, static_cast<uint32_t>(97 + i * 3), 3000);
+    AudioSynth::Decay(toe, 0.03f);
+    Put(s, toe, 0.07f + 0.01f * static_cast<float>(i), 0.5f);
+    return s;
+}
+
+// A ragged breath: a quick bright inhale, then a heavier exhale with a little voice in it.
+Samples Breath(int i) {
+    const float len = 0.95f;
+    Samples in = Band(0.32f, 900, 3800, static_cast<uint32_t>(101 + i), 0.55f);
+    Shape(in, {{0, 0}, {0.12f, 1}, {0.26f, 0.6f}, {0.32f, 0}});
+    Samples out = Band(0.5f, 280, 1900 + 250.0f * static_cast<float>(i), static_cast<uint32_t>(131 + i));
+    Samples voice = AudioSynth::Sweep(135 + 10.0f * static_cast<float>(i), 110, 0.5f, engine::Waveform::Saw, 0.18f);
+    AudioSynth::LowPass(voice, 700);
+    AudioSynth::LowPass(voice, 700);
+    out = AudioSynth::Mix(out, voice);
+    Shape(out, {{0, 0}, {0.07f, 1}, {0.25f, 0.7f}, {0.5f, 0}});
+    Samples s(At(len), 0.0f);
+    Put(s, in, 0.02f);
+    Put(s, out, 0.4f);
+    return s;
+}
+
+// A floorboard giving under weight: slow ticks that speed up as it bends, then ease off.
+Samples FloorCreak() {
+    return AudioSynth::Mix(Creak(0.75f, 850, [](float t) { return 35 + 140 * t * (1 - t / 0.75f) * 2.5f; },
+                                 [](float t) { return t < 0.3f ? t / 0.3f : 1 - (t - 0.3f) / 0.45f; }, 3),
+                           Knock(90, 0.3f, 0.06f, 0.3f));
+}
+
+// An item hitting the floor: a thud with a short rattle and one bounce.
+Samples ItemFall() {
+    Samples s = Knock(180, 0.35f, 0.03f, 0.8f);
+    Put(s, Ring({{620, 0.25f, 0.05f}, {1130, 0.15f, 0.03f}, {1710, 0.1f, 0.02f}}, 0.25f), 0);
+    Samples noise = Band(0.1f, 400, 4000, 7, 0.5f);
+    AudioSynth::Decay(noise, 0.02f);
+    Put(s, noise, 0);
+    Put(s, Knock(200, 0.2f, 0.02f, 0.35f), 0.14f);
+    return s;
 }
 
 }  // namespace
 
 void registerPlayerSoundClips() {
-    const Material materials[] = {
-        {"StepTile", 6000, 0.025f, 0},
-        {"StepWood", 1800, 0.05f, 140},
-        {"StepDirt", 900, 0.04f, 0},
-    };
-    for (const Material& m : materials) {
-        for (int i = 0; i < 4; ++i) {
-            // A different seed and pitch per clip so consecutive steps do not sound identical.
-            AudioSynth::Samples s = AudioSynth::Noise(0.18f, 1, static_cast<uint32_t>(11 + i * 7));
-            AudioSynth::LowPass(s, m.cutoff * (1 + 0.08f * static_cast<float>(i)));
-            if (m.knock > 0) s = AudioSynth::Mix(s, AudioSynth::Tone(m.knock + 10.0f * static_cast<float>(i), 0.12f), 0.6f);
-            AudioSynth::Decay(s, m.tau);
-            RegisterIfAbsent(m.prefix + std::to_string(i), std::move(s));
-        }
+    for (int i = 0; i < 4; ++i) {
+        Register("StepTile" + std::to_string(i), [&] { return TileStep(i); }, 0.8f);
+        Register("StepWood" + std::to_string(i), [&] { return WoodStep(i); }, 0.8f);
+        Register("StepDirt" + std::to_string(i), [&] { return DirtStep(i); }, 0.75f);
     }
-    for (int i = 0; i < 2; ++i) {
-        // A breath: band-limited noise swelling in and out.
-        AudioSynth::Samples s = AudioSynth::Noise(0.9f, 1, static_cast<uint32_t>(101 + i));
-        AudioSynth::LowPass(s, 1400 + 300.0f * static_cast<float>(i));
-        AudioSynth::HighPass(s, 250);
-        AudioSynth::Envelope(s, 0.3f, 0.2f, 0.6f, 0.35f);
-        RegisterIfAbsent("Exausted" + std::to_string(i), std::move(s));
-    }
-    {
-        AudioSynth::Samples s = AudioSynth::Sweep(220, 90, 0.6f, engine::Waveform::Saw, 0.5f);
-        AudioSynth::LowPass(s, 1200);
-        AudioSynth::Envelope(s, 0.05f, 0.2f, 0.7f, 0.2f);
-        RegisterIfAbsent("FloorCreak", std::move(s));
-    }
-    {
-        AudioSynth::Samples s = AudioSynth::Mix(AudioSynth::Noise(0.3f, 1, 7), AudioSynth::Tone(320, 0.3f), 0.5f);
-        AudioSynth::LowPass(s, 3000);
-        AudioSynth::Decay(s, 0.06f);
-        RegisterIfAbsent("ItemFall", std::move(s));
-    }
+    for (int i = 0; i < 2; ++i) Register("Exausted" + std::to_string(i), [&] { return Breath(i); }, 0.7f);
+    // A floorboard giving under weight: slow ticks that speed up as it bends, then ease off.
+    Register("FloorCreak", [] { return FloorCreak(); }, 0.75f);
+    Register("ItemFall", [] { return ItemFall(); }, 0.8f);
 }
 
 }  // namespace captive

@@ -7,6 +7,7 @@
 #include <future>
 #include <sstream>
 
+#include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -107,7 +108,9 @@ static std::string PrefabDirFor(const std::string& scenePath) {
     fs::path dir = fs::path(scenePath).parent_path();
     fs::path candidate = dir.parent_path() / "prefabs";
     if (fs::is_directory(candidate)) return candidate.string();
-    return (dir / "prefabs").string();
+    if (fs::is_directory(dir / "prefabs")) return (dir / "prefabs").string();
+    // A scene outside the data folder (a test fixture) uses the shipped templates.
+    return (fs::path(App::dataPath()) / "prefabs").string();
 }
 
 void SceneManager::LoadScene(int buildIndex) {

@@ -5,7 +5,11 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <ctime>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -38,7 +42,9 @@ uniform float uShadowTexel;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUV;
-out vec3 vShadow;
+#if SHADOW
+out vec3 vShadow;  // only when compiled in: each varying costs setup work per triangle
+#endif
 void main() {
 #if BAKED
     // Static batches are already in world space.
@@ -55,8 +61,6 @@ void main() {
     // and saves a matrix product per pixel. Offset along the normal against acne.
     vec3 n = normalize(vNormal);
     vShadow = (uShadowVP * vec4(w.xyz + n * uShadowTexel * 1.5, 1.0)).xyz * 0.5 + 0.5;
-#else
-    vShadow = vec3(0.0);
 #endif
     gl_Position = uViewProj * w;
 }
@@ -68,7 +72,9 @@ const char* kLitFS = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUV;
+#if SHADOW
 in vec3 vShadow;
+#endif
 uniform sampler2D uTex;
 uniform vec4 uBaseColor;
 uniform vec3 uEmission;
@@ -217,6 +223,17 @@ void main() {
     gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
+// The copy up to the window as two triangles forming one window-aligned rectangle: llvmpipe
+// runs a texture-only shader over such a rectangle in its 8-bit span path (when the target has
+// no depth buffer and the texture is BGRA), some three times cheaper than the general path.
+const char* kCopyVS = R"(#version 330 core
+out vec2 vUV;
+const vec2 kCorner[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(0, 1), vec2(1, 0), vec2(1, 1));
+void main() {
+    vUV = kCorner[gl_VertexID];
+    gl_Position = vec4(vUV * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
 // Bilinear upscale of the post-processed scene to the window.
 const char* kCopyFS = R"(#version 330 core
 in vec2 vUV;
@@ -228,6 +245,7 @@ const char* kPostFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
 uniform int uPost;
+uniform int uSwapRB;  // the copy up swaps red and blue (see ProbeCopySwap); undo it ahead
 uniform float uExposure;
 uniform float uVignette;
 uniform float uGrain;
@@ -235,8 +253,8 @@ uniform float uTime;
 out vec4 oColor;
 vec3 Aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 void main() {
-    // Same size as the scene target: one unfiltered read per pixel.
-    vec3 c = texture(uScene, vUV).rgb;
+    // Same size as the scene target: one unfiltered read per pixel (a filtered read costs four).
+    vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
     if (uPost == 1) {
         c = Aces(c * uExposure * 1.25);
         float d = distance(vUV, vec2(0.5));
@@ -248,6 +266,7 @@ void main() {
         float n = float(h & 65535u) / 65535.0;
         c += (n - 0.5) * uGrain;
     }
+    if (uSwapRB == 1) c = c.bgr;
     oColor = vec4(c, 1.0);
 }
 )";
@@ -450,6 +469,9 @@ void AppendWorld(const Mesh& m, const Mat4& w, std::vector<MeshVertex>& verts, s
     }
 }
 
+// In a light mask beside the point lights' bits: the spot light reaches.
+constexpr uint32_t kSpotBit = 1u << 31;
+
 // Movers with at most this many vertices are merged per material each frame.
 constexpr size_t kMergeVertices = 128;
 
@@ -461,6 +483,10 @@ struct GLRenderer::Impl {
     bool litFailed = false;
     GLint depthModel = -1, depthVP = -1, lineVP = -1;
     GLint postScene = -1, postOn = -1, postExposure = -1, postVignette = -1, postGrain = -1, postTime = -1;
+    GLint postSwap = -1;
+    // The driver's fast copy writes BGRA texels unconverted into an RGBA window (Mesa 22's
+    // llvmpipe span path does): the pass before the copy then stores red and blue swapped.
+    bool copySwapsRB = false;
     GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
     GLuint white = 0;
     // Scene target at the pipeline's resolution scale.
@@ -601,8 +627,9 @@ struct GLRenderer::Impl {
         }
         fboW = w;
         fboH = h;
+        // Unsized RGBA given as BGRA: Mesa then stores BGRA, the order its span path samples.
         glBindTexture(GL_TEXTURE_2D, colorTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -619,9 +646,11 @@ struct GLRenderer::Impl {
             glGenTextures(1, &postTex);
         }
         glBindTexture(GL_TEXTURE_2D, postTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glBindFramebuffer(GL_FRAMEBUFFER, postFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, postTex, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
@@ -661,17 +690,67 @@ struct GLRenderer::Impl {
     }
 };
 
+namespace {
+
+// Copies a red BGRA texture to the window the way every scaled frame does and reads the result
+// back: true when it arrives blue.
+bool ProbeCopySwap(GLuint copy, GLuint vao) {
+    GLint vp[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, vp);
+    const int w = std::max(vp[2], 1), h = std::max(vp[3], 1);
+    const uint8_t red[4 * 4 * 4] = {
+#define RED_PX 0, 0, 255, 255
+        RED_PX, RED_PX, RED_PX, RED_PX, RED_PX, RED_PX, RED_PX, RED_PX,
+        RED_PX, RED_PX, RED_PX, RED_PX, RED_PX, RED_PX, RED_PX, RED_PX,
+#undef RED_PX
+    };
+    GLuint tex = 0;
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_BGRA, GL_UNSIGNED_BYTE, red);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glViewport(0, 0, w, h);
+    glUseProgram(copy);
+    glBindVertexArray(vao);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    uint8_t px[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(w / 2, h / 2, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glBindVertexArray(0);
+    glUseProgram(0);
+    glDeleteTextures(1, &tex);
+    return px[2] > 128 && px[0] < 128;
+}
+
+}  // namespace
+
 GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
 GLRenderer::~GLRenderer() = default;
 
 bool GLRenderer::Init(std::string* error) {
     Impl& d = *impl_;
+#if defined(__GLIBC__)
+    // llvmpipe allocates and frees large blocks every frame (vertex data, bins). Keep freed
+    // memory in the heap: returned to the kernel, it comes back as page faults next frame
+    // (measured: some 0.3 ms of the submitting thread per frame).
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (renderer && std::strstr(renderer, "llvmpipe")) {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    }
+#endif
     // The plainest and the richest variants, so a driver that cannot build them fails here.
     bool litOk = d.LitFor(LitKey{}, error) && d.LitFor(LitKey{8, true, true, true, true, false, true}, error);
     d.depth = litOk ? Link(kDepthVS, kDepthFS, error) : 0;
     d.line = d.depth ? Link(kLineVS, kLineFS, error) : 0;
     d.post = d.line ? Link(kPostVS, kPostFS, error) : 0;
-    d.copy = d.post ? Link(kPostVS, kCopyFS, error) : 0;
+    d.copy = d.post ? Link(kCopyVS, kCopyFS, error) : 0;
     if (!d.copy) return false;
     d.depthModel = glGetUniformLocation(d.depth, "uModel");
     d.depthVP = glGetUniformLocation(d.depth, "uViewProj");
@@ -682,6 +761,7 @@ bool GLRenderer::Init(std::string* error) {
     d.postVignette = glGetUniformLocation(d.post, "uVignette");
     d.postGrain = glGetUniformLocation(d.post, "uGrain");
     d.postTime = glGetUniformLocation(d.post, "uTime");
+    d.postSwap = glGetUniformLocation(d.post, "uSwapRB");
     glGenVertexArrays(1, &d.emptyVao);
     glGenVertexArrays(1, &d.lineVao);
     glGenBuffers(1, &d.lineVbo);
@@ -691,6 +771,8 @@ bool GLRenderer::Init(std::string* error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    d.copySwapsRB = ProbeCopySwap(d.copy, d.emptyVao);
+    if (d.copySwapsRB) Log::Info("Renderer: the copy to the window swaps red and blue; the pass before it compensates");
     const uint8_t whitePx[4] = {255, 255, 255, 255};
     glGenTextures(1, &d.white);
     glBindTexture(GL_TEXTURE_2D, d.white);
@@ -924,16 +1006,23 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         uint32_t currentKey = ~0u, lightMask = ~0u;
         uint64_t boundMaterial = 0;
         // Selects the variant, lights and material for a draw; false when no variant compiles.
-        auto prepare = [&](const Material& m, const Bounds& b, bool baked) -> bool {
+        // The point lights (bit i: points[i]) and whether the spot light reach a box.
+        auto lightsOn = [&](const Bounds& b) -> uint32_t {
+            uint32_t mask = 0;
+            for (size_t i = 0; i < points.size(); ++i)
+                if (reaches({pp[i * 4], pp[i * 4 + 1], pp[i * 4 + 2]}, pp[i * 4 + 3], b)) mask |= 1u << i;
+            if (spotOn && reaches(spotPos, spot->range, b) && InCone(spotPos, spotDir, spotCosOuter, b)) mask |= kSpotBit;
+            return mask;
+        };
+        auto prepare = [&](const Material& m, uint32_t lights, bool baked) -> bool {
             uint32_t mask = 0;
             LitKey key;
             key.baked = baked;
             key.unlit = m.unlit();
             key.fog = fogOn;
             if (!key.unlit) {
-                for (size_t i = 0; i < points.size(); ++i)
-                    if (reaches({pp[i * 4], pp[i * 4 + 1], pp[i * 4 + 2]}, pp[i * 4 + 3], b)) mask |= 1u << i;
-                key.spot = spotOn && reaches(spotPos, spot->range, b) && InCone(spotPos, spotDir, spotCosOuter, b);
+                mask = lights & ~kSpotBit;
+                key.spot = (lights & kSpotBit) != 0;
                 key.points = static_cast<uint8_t>(std::popcount(mask));
                 key.dir = dir != nullptr;
                 key.shadow = key.dir && shadows;
@@ -975,7 +1064,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             return true;
         };
         auto drawRenderer = [&](MeshRenderer* r, Material* m) {
-            if (!prepare(*m, r->worldBounds(), false)) return;
+            if (!prepare(*m, lightsOn(r->worldBounds()), false)) return;
             GpuMesh* g = d.MeshFor(r->mesh());
             const Mat4& model = r->transform().localToWorldMatrix();
             float nm[9];
@@ -992,15 +1081,17 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             st.triangles += g->count / 3;
         };
         // Per batch, the chunks in view at their level of detail, as index ranges for one
-        // multi-draw; neighbouring ranges are merged.
+        // multi-draw per set of lights reaching them (a chunk out of every lamp's range is not
+        // shaded for four); neighbouring ranges are merged.
+        struct Range {
+            uint32_t lights, first, count;
+        };
+        std::vector<Range> ranges;
         std::vector<GLsizei> counts;
         std::vector<const void*> offsets;
         auto drawBatch = [&](size_t i) {
             const StaticBatch& b = *d.batcher.batches()[i];
-            counts.clear();
-            offsets.clear();
-            uint32_t end = ~0u;
-            GLsizei tris = 0;
+            ranges.clear();
             for (const StaticChunk& ch : b.chunks) {
                 if (tooFar(ch.bounds, ch.size) || (b.chunks.size() > 1 && !frustum.Visible(ch.bounds))) {
                     ++st.chunksCulled;
@@ -1009,28 +1100,44 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 const bool coarse = detailPerMetre > 0 && nearest(ch.bounds) > ch.size * detailPerMetre;
                 const uint32_t first = coarse ? ch.coarseFirst : ch.first, count = coarse ? ch.coarseCount : ch.count;
                 if (count == 0) continue;
-                if (first == end) {
-                    counts.back() += static_cast<GLsizei>(count);
-                } else {
-                    counts.push_back(static_cast<GLsizei>(count));
-                    offsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
-                }
-                end = first + count;
-                tris += static_cast<GLsizei>(count / 3);
+                ranges.push_back({b.material->unlit() ? 0u : lightsOn(ch.bounds), first, count});
             }
-            if (counts.empty()) return;
-            if (!prepare(*b.material, b.mesh.bounds(), true)) return;
+            if (ranges.empty()) return;
+            // Fewest lights first: the cheap variant lays down depth ahead of the costly one.
+            std::stable_sort(ranges.begin(), ranges.end(), [](const Range& x, const Range& y) {
+                const int px = std::popcount(x.lights), py = std::popcount(y.lights);
+                return px != py ? px < py : x.lights < y.lights;
+            });
             glBindVertexArray(d.batchGpu[i].vao);
-            if (counts.size() == 1)
-                InGl([&] { glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]); });
-            else
-                InGl([&] {
-                    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
-                                        static_cast<GLsizei>(counts.size()));
-                });
-            ++st.drawCalls;
+            for (size_t g = 0; g < ranges.size();) {
+                const uint32_t lights = ranges[g].lights;
+                counts.clear();
+                offsets.clear();
+                uint32_t end = ~0u;
+                GLsizei tris = 0;
+                for (; g < ranges.size() && ranges[g].lights == lights; ++g) {
+                    const Range& r = ranges[g];
+                    if (r.first == end) {
+                        counts.back() += static_cast<GLsizei>(r.count);
+                    } else {
+                        counts.push_back(static_cast<GLsizei>(r.count));
+                        offsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
+                    }
+                    end = r.first + r.count;
+                    tris += static_cast<GLsizei>(r.count / 3);
+                }
+                if (!prepare(*b.material, lights, true)) return;
+                if (counts.size() == 1)
+                    InGl([&] { glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]); });
+                else
+                    InGl([&] {
+                        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                                            static_cast<GLsizei>(counts.size()));
+                    });
+                ++st.drawCalls;
+                st.triangles += tris;
+            }
             ++st.staticBatches;
-            st.triangles += tris;
         };
 
         // Static batches (already in world space) near to far, so the depth test rejects what
@@ -1073,7 +1180,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 bb.Encapsulate(wb.min);
                 bb.Encapsulate(wb.max);
             }
-            if (!prepare(*items[0]->m, bb, true)) continue;
+            if (!prepare(*items[0]->m, lightsOn(bb), true)) continue;
             GpuMesh& g = d.moverGpu[id];
             InGl([&] { g.Upload(d.moverVerts, d.moverIdx, GL_STREAM_DRAW); });
             g.revision = d.frame;  // last used, for PurgeMeshes
@@ -1115,12 +1222,15 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
 
     // Post pass (or a plain copy) at the scene resolution, so its tone curve, vignette and
     // grain run on a third of the window's pixels at level 2; a scaled scene then goes up to
-    // the window in a bilinear copy (cheaper on llvmpipe than glBlitFramebuffer here).
+    // the window in a bilinear copy. Measured on llvmpipe: glBlitFramebuffer costs as much as
+    // the general shader path and post folded into the full-size pass costs more; the copy
+    // as a plain rectangle takes the span path, see kCopyVS.
     bool postOn = cam && cam->postProcessing && pl.postProcessing;
     st.postProcessing = postOn;
     const bool scaled = sw != W || sh != H;
     // Without post-processing a scaled scene needs only the copy up.
-    const bool postPass = postOn || !scaled;
+    // ... and when the copy swaps red and blue, the pass that undoes it.
+    const bool postPass = postOn || !scaled || d.copySwapsRB;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
@@ -1132,6 +1242,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         glBindTexture(GL_TEXTURE_2D, d.colorTex);
         glUniform1i(d.postScene, 0);
         glUniform1i(d.postOn, postOn ? 1 : 0);
+        glUniform1i(d.postSwap, scaled && d.copySwapsRB ? 1 : 0);
         if (postOn) {
             glUniform1f(d.postExposure, std::isfinite(cam->exposure) ? std::max(0.0f, cam->exposure) : 1.0f);
             glUniform1f(d.postVignette, std::clamp(cam->vignette, 0.0f, 1.0f));
@@ -1146,7 +1257,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         glViewport(0, 0, W, H);
         InGl([&] { glUseProgram(d.copy); });
         glBindTexture(GL_TEXTURE_2D, postPass ? d.postTex : d.colorTex);
-        InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
+        InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 6); });
         ++st.drawCalls;
     }
     glBindVertexArray(0);

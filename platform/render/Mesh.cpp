@@ -70,7 +70,9 @@ int RoundSegments(Vec3 h) {
     float d = 2 * std::max(h.x, h.z);
     int seg = 4 * static_cast<int>(std::lround((4.0f + 16.0f * d) / 4.0f));
     seg = std::clamp(seg, 8, 24);
-    return t_coarse ? std::max(6, seg * 2 / 3 / 2 * 2) : seg;
+    // The coarse form is drawn where the prop is a dozen pixels across: half the facets
+    // (at least 6) keep the silhouette round enough there.
+    return t_coarse ? std::max(6, seg / 4 * 2) : seg;
 }
 
 // Ellipsoidal rings around Y: ring k at polar angle theta[k] with a vertical offset[k].

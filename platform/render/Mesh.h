@@ -43,7 +43,7 @@ public:
     // diameters `size`); wedge (a ramp rising from the -Z edge at the bottom to the +Z edge at
     // the top). With `worldUV` the UVs are in metres of the face, so a material's tiling means
     // repeats per metre; otherwise each face spans 0..1.
-    // `coarse` builds round primitives with two thirds of the facets (at least 6): the level
+    // `coarse` builds round primitives with half the facets (at least 6): the level
     // of detail drawn at a distance, where the silhouette is some ten pixels across.
     static std::shared_ptr<Mesh> Build(PrimitiveType type, Vec3 size, bool worldUV = false, bool coarse = false);
     // Shared, cached instance of a primitive; do not edit it.

@@ -97,6 +97,12 @@ std::shared_ptr<Mesh> MeshRenderer::coarseMesh() {
     return Mesh::Primitive(primitive_, primitiveSize_, worldUV, true);
 }
 
+bool MeshRenderer::primitiveType(PrimitiveType& out) {
+    if (!mesh() || meshSetInCode_) return false;
+    out = primitive_;
+    return true;
+}
+
 void MeshRenderer::SetMesh(std::shared_ptr<Mesh> m) {
     mesh_ = std::move(m);
     meshSetInCode_ = mesh_ != nullptr;

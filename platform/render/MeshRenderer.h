@@ -56,6 +56,8 @@ public:
     // The level of detail drawn far away: the coarse primitive, or mesh() when there is none
     // (boxes, meshes given in code).
     std::shared_ptr<Mesh> coarseMesh();
+    // The primitive mesh() builds; false for a mesh given with SetMesh.
+    bool primitiveType(PrimitiveType& out);
 
     // The material as shared with other renderers of the same look (or the named material).
     Material* sharedMaterial() { return sharedMaterialPtr().get(); }

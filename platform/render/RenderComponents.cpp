@@ -5,6 +5,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace engine {
 
@@ -12,6 +13,7 @@ void registerRenderComponents(ComponentRegistry& registry) {
     registry.Add<MeshRenderer>();
     registry.Add<Light>();
     registry.Add<Camera>();
+    registry.Add<ParticleSystem>();
 }
 
 }  // namespace engine

@@ -38,7 +38,7 @@ struct StaticBatch {
 // Rebuilt only when the static set changes (MeshRenderer::staticEpoch) or a member moved.
 class StaticBatcher {
 public:
-    static constexpr float kCellSize = 16.0f;  // metres
+    static constexpr float kCellSize = 32.0f;  // metres
     static constexpr float kChunkSize = 4.0f;
     // True when the batches were rebuilt by this call.
     bool Update();
@@ -46,6 +46,9 @@ public:
     // Increments on every rebuild (the GPU copies follow it).
     uint64_t generation() const { return generation_; }
     size_t memberCount() const { return members_.size(); }
+    // Triangles of the last rebuild left out because they lie against or inside a static
+    // opaque box (full detail and coarse forms counted alike).
+    size_t hiddenTriangles() const { return hidden_; }
 
 private:
     bool Stale() const;
@@ -55,6 +58,7 @@ private:
     std::vector<std::pair<MeshRenderer*, uint64_t>> members_;  // with their transform version
     uint64_t epoch_ = 0;
     uint64_t generation_ = 0;
+    size_t hidden_ = 0;
 };
 
 }  // namespace engine

@@ -29,8 +29,9 @@ protected:
         std::string error;
         ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
         ASSERT_TRUE(engine_->scenes().LoadBuildList(App::dataPath() + "/scenes/build.json", &error)) << error;
+        // Named by its file: the build list's first scene is the menu.
         std::vector<SceneError> errors;
-        bool ok = engine_->scenes().LoadSceneNow(0, &errors);
+        bool ok = engine_->scenes().LoadSceneFile(App::dataPath() + "/scenes/sandbox.json", 3, &errors);
         for (auto& e : errors) ADD_FAILURE() << e.ToString();
         ASSERT_TRUE(ok);
     }

@@ -183,7 +183,7 @@ TEST_F(GameYard, a_day_of_walking_running_and_tiring_with_footsteps_and_the_crac
     const double runStart = Time::time();
     RunUntil([&] { return z() > -19.5f; }, 4, "ran onto the dirt");
     EXPECT_EQ(steps->currentFootSteps, steps->dirtFootSteps);
-    EXPECT_EQ(enemy->state, "idle");
+    EXPECT_NE(enemy->state, "heard");  // patrolling, not yet alerted
     RunUntil([&] { return enemy->state == "heard"; }, 4, "the cracking point heard");
     EXPECT_EQ(enemy->heardObjectPos.get(), &point->transform());
     EXPECT_EQ(Plays("CrackingPoint", "FloorCreak"), 1);
@@ -224,12 +224,12 @@ TEST_F(GameYard, a_dropped_item_is_heard_on_the_floor_but_not_in_the_hole) {
     auto* enemy = Find("Enemy")->GetComponent<EnemyAI>();
     GameObject* key = Find("Pickables/Key");
     GameObject* bottle = Find("Pickables/Bottle");
-    EXPECT_EQ(enemy->state, "idle");
+    EXPECT_NE(enemy->state, "heard");  // patrolling, not yet alerted
 
     bottle->GetComponent<Rigidbody>()->SetKinematic(false);
     RunUntil([&] { return Plays("Bottle", "ItemFall") > 0; }, 2, "the bottle landed");
     Run(1);
-    EXPECT_EQ(enemy->state, "idle");
+    EXPECT_NE(enemy->state, "heard");  // patrolling, not yet alerted
     EXPECT_FALSE(enemy->heardObjectPos);
 
     key->GetComponent<Rigidbody>()->SetKinematic(false);

@@ -262,6 +262,39 @@ BENCHMARK(BM_CompoundFrame)
     ->UseRealTime()
     ->MinTime(2.0);
 
+// The full-screen passes alone (clear, post, the copy up to the window): what every frame
+// costs before any geometry, all threads' CPU included.
+void BM_EmptyFrame(benchmark::State& state) {
+    Log::SetLevel(LogLevel::Warning);
+    RenderSettings::Reset();
+    Engine engine{EngineConfig{.headless = false}};
+    RenderConfig cfg;
+    cfg.width = 1280;
+    cfg.height = 720;
+    cfg.vsync = false;
+    cfg.paceFrames = false;
+    cfg.qualityLevel = static_cast<int>(state.range(0));
+    std::string error;
+    auto rs = RenderSystem::Create(cfg, &error);
+    if (!rs) {
+        state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
+        return;
+    }
+    RenderSystem* render = engine.AddSystem(std::move(rs));
+    engine.scenes().NewScene("empty");
+    GameObject* cam = CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->AddComponent<Camera>()->postProcessing = true;
+    for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+    render->WaitForGPU();
+    const double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) engine.Step(1.0f / 60);
+    render->WaitForGPU();
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_EmptyFrame)->ArgName("quality")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
 bool WriteShots(const std::string& dir) {
     std::filesystem::create_directories(dir);
     struct Shot {

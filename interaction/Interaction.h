@@ -1,0 +1,81 @@
+// Interaction.h -- the player's head: the interaction ray, the job on offer, and the two hands.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
+#include "platform/physics/RaycastHit.h"
+
+namespace engine {
+class AudioSource;
+class UIText;
+}  // namespace engine
+
+namespace captive {
+
+class ReferenceObj;
+class gameController;
+
+class Interaction final : public engine::Component {
+    ENGINE_COMPONENT(Interaction)
+public:
+    // Every layer but 2 (ignores rays) and 9.
+    static constexpr int kLayerMask = -517;
+
+    float distanceToPick = 2;
+    engine::Ref<engine::Transform> pickUpPoint;
+    engine::Ref<engine::Transform> dropPoint;
+    engine::Ref<engine::UIText> itemName;
+    engine::Ref<engine::GameObject> InteractionBtn;
+    engine::Ref<engine::GameObject> interactionCircle;
+    engine::Ref<engine::GameObject> ShootBtn;
+    engine::Ref<engine::GameObject> dropBtn;
+    engine::Ref<engine::GameObject> hideBtn;
+    engine::Ref<engine::GameObject> fillBtn;
+    engine::Ref<engine::GameObject> mainGate;
+    bool isPicking = false;
+    engine::AudioClipPtr emptyBucketClip;
+    engine::Ref<engine::GameObject> PickedItem;
+    engine::Ref<engine::GameObject> LeftItem;
+    engine::RaycastHit hit;
+    int layermask = kLayerMask;
+    std::string Job;
+    engine::Ref<engine::GameObject> inventoryItem;
+    engine::Ref<engine::AudioSource> source;
+    engine::Ref<ReferenceObj> referenceObject;
+    engine::Ref<gameController> managerReference;
+
+    void reflect(engine::Reflector& r) override;
+    void Start() override;
+    // The interaction step.
+    void Update() override;
+    // "Interact" (the interaction button, any argument), "DropItem", "DropLeftItem".
+    bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
+
+    // Performs `Job` on the object in `hit`; the argument is not consulted.
+    void Interact(std::string_view job = {});
+    void PickItem(engine::GameObject* item);
+    void PickLeftItem(engine::GameObject* item);
+    // Empty hand: nothing happens.
+    void DropItem();
+    void DropLeftItem();
+
+    // How often the item name has been read from the language file (each read parses it).
+    uint64_t itemNameLookups() const { return itemNameLookups_; }
+
+private:
+    void ShowItemName(engine::GameObject& item);
+    void HideItemName();
+    void Hold(engine::GameObject& item);
+    void Release(engine::GameObject& item);
+    void ShowMessage(const std::string& text);
+
+    uint64_t itemNameLookups_ = 0;
+    bool endingStarted_ = false;
+};
+
+}  // namespace captive

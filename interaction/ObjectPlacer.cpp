@@ -1,0 +1,199 @@
+// ObjectPlacer.cpp -- the four item layouts and the test layout, applied once at the scene's first frame.
+#include "interaction/ObjectPlacer.h"
+
+#include <string>
+
+#include "game/PrefKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Reflect.h"
+
+namespace captive {
+
+void ObjectPlacer::reflect(engine::Reflector& r) {
+    r.Field("testMode", testMode);
+    r.Field("Well_Pos", Well_Pos);
+    r.Field("Petrol_Pos", Petrol_Pos);
+    r.Field("Bucket_Pos", Bucket_Pos);
+    r.Field("Book_Pos", Book_Pos);
+    r.Field("ScrewDriver_Pos", ScrewDriver_Pos);
+    r.Field("BigOBJ_Pos", BigOBJ_Pos);
+    r.Field("KeyDrawer_Pos", KeyDrawer_Pos);
+    r.Field("Key_Pos", Key_Pos);
+    r.Field("Code_Pos", Code_Pos);
+    r.Field("Pryer_Pos", Pryer_Pos);
+    r.Field("StairPiece_Pos", StairPiece_Pos);
+    r.Field("Welder_Pos", Welder_Pos);
+    r.Field("FlashLight_Pos", FlashLight_Pos);
+    r.Field("Heli_Test_Pos", Heli_Test_Pos);
+    r.Field("Door_Test_Pos", Door_Test_Pos);
+    r.Field("wellWater", wellWater);
+    r.Field("drawerWithObjs", drawerWithObjs);
+    r.Field("Bucket", Bucket);
+    r.Field("SercretBook", SercretBook);
+    r.Field("Petrol", Petrol);
+    r.Field("Code", Code);
+    r.Field("HeliKey", HeliKey);
+    r.Field("BookshelfKey", BookshelfKey);
+    r.Field("LockerKey", LockerKey);
+    r.Field("GateKey", GateKey);
+    r.Field("Screwdriver", Screwdriver);
+    r.Field("HeliHandle", HeliHandle);
+    r.Field("Axe", Axe);
+    r.Field("Shovel", Shovel);
+    r.Field("HeliGuide", HeliGuide);
+    r.Field("Welder", Welder);
+    r.Field("StairPiece", StairPiece);
+    r.Field("IronPryer", IronPryer);
+    r.Field("FlashLight", FlashLight);
+}
+
+void ObjectPlacer::Start() {
+    nightmare_ = engine::Prefs::GetString(PrefKeys::GameMode) == GameModes::Nightmare;
+    if (testMode) {
+        SetTestPos();
+        return;
+    }
+    switch (engine::Random::Range(1, 5)) {
+        case 1: SetPos01(); break;
+        case 2: SetPos02(); break;
+        case 3: SetPos03(); break;
+        default: SetPos04(); break;
+    }
+}
+
+void ObjectPlacer::SetPosWithParent(engine::GameObject* obj, engine::Transform* target, engine::GameObject* parentObj,
+                                    bool changeRotation) {
+    if (!obj || !target) return;
+    engine::Transform& t = obj->transform();
+    t.SetPosition(target->position());
+    if (changeRotation) t.SetRotation(target->rotation());
+    if (parentObj) t.SetParent(&parentObj->transform(), true);
+}
+
+engine::Transform* ObjectPlacer::Spot(const Spots& list, const char* listName, size_t index) const {
+    engine::Transform* t = index < list.size() ? list[index].get() : nullptr;
+    if (!t)
+        engine::Log::Warning(std::string("ObjectPlacer on \"") + gameObject().name + "\": no " + listName + "[" +
+                             std::to_string(index) + "]");
+    return t;
+}
+
+void ObjectPlacer::Place(const Item& item, const Spots& list, const char* listName, size_t index) {
+    if (!item) return;
+    if (engine::Transform* t = Spot(list, listName, index)) SetPosWithParent(item.get(), t, nullptr, true);
+}
+
+void ObjectPlacer::PlaceOnWell(const Item& item, bool changeRotation) {
+    if (!item) return;
+    if (!Well_Pos || !wellWater) {
+        engine::Log::Warning(std::string("ObjectPlacer on \"") + gameObject().name + "\": no Well_Pos or wellWater");
+        return;
+    }
+    SetPosWithParent(item.get(), Well_Pos.get(), wellWater.get(), changeRotation);
+}
+
+void ObjectPlacer::PlaceInDrawer(const Item& item, size_t spot, size_t drawer, bool changeRotation) {
+    if (!item) return;
+    engine::Transform* t = Spot(KeyDrawer_Pos, "KeyDrawer_Pos", spot);
+    engine::GameObject* d = drawer < drawerWithObjs.size() ? drawerWithObjs[drawer].get() : nullptr;
+    if (!d)
+        engine::Log::Warning(std::string("ObjectPlacer on \"") + gameObject().name + "\": no drawerWithObjs[" +
+                             std::to_string(drawer) + "]");
+    if (t && d) SetPosWithParent(item.get(), t, d, changeRotation);
+}
+
+// The rows below run in the table's order; each cell names a spot list and an index.
+void ObjectPlacer::SetPos01() {
+    Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);
+    Place(SercretBook, Book_Pos, "Book_Pos", 0);
+    Place(Petrol, Petrol_Pos, "Petrol_Pos", 0);
+    Place(Code, Code_Pos, "Code_Pos", 0);
+    Place(HeliKey, Key_Pos, "Key_Pos", 0);
+    Place(BookshelfKey, Key_Pos, "Key_Pos", 4);
+    Place(LockerKey, Key_Pos, "Key_Pos", 3);
+    Place(Screwdriver, ScrewDriver_Pos, "ScrewDriver_Pos", 0);
+    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 0);
+    Place(Axe, BigOBJ_Pos, "BigOBJ_Pos", 1);
+    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 2);
+    PlaceOnWell(HeliGuide, true);
+    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 1);
+    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 0);
+    Place(Welder, Welder_Pos, "Welder_Pos", 0);
+    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 0);
+}
+
+void ObjectPlacer::SetPos02() {
+    Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);
+    Place(SercretBook, Book_Pos, "Book_Pos", 0);
+    Place(Petrol, Petrol_Pos, "Petrol_Pos", 1);
+    PlaceInDrawer(Code, 0, 0, false);
+    Place(HeliKey, Key_Pos, "Key_Pos", 6);
+    Place(BookshelfKey, Key_Pos, "Key_Pos", 1);
+    Place(LockerKey, Key_Pos, "Key_Pos", 0);
+    PlaceOnWell(Screwdriver, false);
+    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 0);
+    Place(Axe, BigOBJ_Pos, "BigOBJ_Pos", 1);
+    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 2);
+    Place(HeliGuide, Code_Pos, "Code_Pos", 1);
+    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 2);
+    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 1);
+    Place(Welder, Welder_Pos, "Welder_Pos", 1);
+    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 0);
+}
+
+void ObjectPlacer::SetPos03() {
+    Place(Bucket, Bucket_Pos, "Bucket_Pos", 1);
+    Place(SercretBook, Book_Pos, "Book_Pos", 1);
+    Place(Petrol, Petrol_Pos, "Petrol_Pos", 0);
+    Place(Code, Code_Pos, "Code_Pos", 2);
+    Place(HeliKey, Key_Pos, "Key_Pos", 2);
+    Place(BookshelfKey, Key_Pos, "Key_Pos", 0);
+    Place(LockerKey, Key_Pos, "Key_Pos", 5);
+    Place(Screwdriver, ScrewDriver_Pos, "ScrewDriver_Pos", 1);
+    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 1);
+    Place(Axe, BigOBJ_Pos, "BigOBJ_Pos", 0);
+    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 2);
+    PlaceOnWell(HeliGuide, true);
+    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 0);
+    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 2);
+    Place(Welder, Welder_Pos, "Welder_Pos", 3);
+    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 1);
+}
+
+void ObjectPlacer::SetPos04() {
+    Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);
+    Place(SercretBook, Book_Pos, "Book_Pos", 0);
+    Place(Petrol, Petrol_Pos, "Petrol_Pos", 1);
+    Place(Code, Code_Pos, "Code_Pos", 3);
+    Place(HeliKey, Key_Pos, "Key_Pos", 1);
+    Place(BookshelfKey, Key_Pos, "Key_Pos", 4);
+    PlaceInDrawer(LockerKey, 1, 1, true);
+    Place(Screwdriver, ScrewDriver_Pos, "ScrewDriver_Pos", 1);
+    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 2);
+    PlaceOnWell(Axe, false);
+    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 0);
+    Place(HeliGuide, BigOBJ_Pos, "BigOBJ_Pos", 1);
+    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 3);
+    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 3);
+    Place(Welder, Welder_Pos, "Welder_Pos", 2);
+    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 1);
+}
+
+void ObjectPlacer::SetTestPos() {
+    Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);
+    Place(SercretBook, Door_Test_Pos, "Door_Test_Pos", 0);
+    Place(Petrol, Heli_Test_Pos, "Heli_Test_Pos", 0);
+    Place(Code, Door_Test_Pos, "Door_Test_Pos", 1);
+    Place(HeliKey, Heli_Test_Pos, "Heli_Test_Pos", 1);
+    Place(BookshelfKey, Key_Pos, "Key_Pos", 4);
+    Place(GateKey, Door_Test_Pos, "Door_Test_Pos", 2);
+    Place(Screwdriver, Door_Test_Pos, "Door_Test_Pos", 3);
+    Place(HeliHandle, Heli_Test_Pos, "Heli_Test_Pos", 2);
+    Place(Axe, Door_Test_Pos, "Door_Test_Pos", 4);
+    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 0);
+    Place(HeliGuide, Heli_Test_Pos, "Heli_Test_Pos", 3);
+}
+
+}  // namespace captive

@@ -1,0 +1,31 @@
+// sewerEscapeController.cpp -- the four-lock check.
+#include "interaction/sewerEscapeController.h"
+
+#include "interaction/EscapeCheck.h"
+#include "interaction/LockInteraction.h"
+#include "platform/core/Reflect.h"
+
+namespace captive {
+
+void sewerEscapeController::reflect(engine::Reflector& r) {
+    r.Field("requiredItem01", requiredItem01);
+    r.Field("requiredItem02", requiredItem02);
+    r.Field("requiredItem03", requiredItem03);
+    r.Field("requiredItem04", requiredItem04);
+    r.Field("isLocked", isLocked);
+}
+
+bool sewerEscapeController::ReceiveMessage(std::string_view method, const engine::MessageArg&) {
+    if (method != "CheckItems") return false;
+    CheckItems();
+    return true;
+}
+
+bool sewerEscapeController::CheckItems() {
+    if (!AllUnlocked(*this, {requiredItem01.get(), requiredItem02.get(), requiredItem03.get(), requiredItem04.get()}))
+        return false;
+    isLocked = false;
+    return true;
+}
+
+}  // namespace captive

@@ -1,0 +1,120 @@
+// EnemyYard.h -- the enemy fixture scene through the program's wiring, with frame stepping and log capture.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Wiring.h"
+#include "enemies/EnemyAI.h"
+#include "enemies/EnemyEye.h"
+#include "frontend/Localization.h"
+#include "platform/core/App.h"
+#include "platform/core/ComponentRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/navigation/NavMeshAgent.h"
+#include "player/Player.h"
+#include "tests/game/FlowTestUtil.h"
+
+namespace enemytest {
+
+inline std::string YardFile() { return std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/enemy_yard.json"; }
+
+class EnemyYard : public ::testing::Test {
+protected:
+    // Preferences the scene reads at start; a test may change them before Load().
+    std::string difficulty = "Normal";
+
+    void SetUp() override {
+        engine::Prefs::Open(flowtest::PrefsFile());
+        engine::Prefs::DeleteAll();
+        engine::Time::SetTimeScale(1);
+        captive::Localization::jsonString.clear();
+        engine::App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+    }
+    void Load() {
+        engine::Prefs::SetString("GameMode", "Classic");
+        engine::Prefs::SetString("Difficulty", difficulty);
+        engine::Prefs::SetString("Language", "EN");
+        app::Options o;
+        o.headless = true;
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
+        app::RegisterAllComponents(engine::ComponentRegistry::Get());
+        std::string error;
+        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        captured_ = std::make_unique<flowtest::Captured>();
+        std::vector<engine::SceneError> errors;
+        bool ok = engine_->scenes().LoadSceneFile(YardFile(), 1, &errors);
+        for (auto& e : errors) ADD_FAILURE() << e.ToString();
+        ASSERT_TRUE(ok);
+        Step();
+        enemy = Find("Enemy")->GetComponent<captive::EnemyAI>();
+        eye = Find("Enemy/Eyes")->GetComponent<captive::EnemyEye>();
+        agent = Find("Enemy")->GetComponent<engine::NavMeshAgent>();
+        player = Find("Player");
+        body = player->GetComponent<captive::Player>();
+    }
+    // Loads and lets the day title run out, so the enemy may move.
+    void LoadAndStartDay() {
+        Load();
+        Run(6.1f);
+        ASSERT_TRUE(enemy->canMove);
+    }
+    void TearDown() override {
+        engine::Input::Reset();
+        captured_.reset();
+        engine_.reset();
+        captive::Localization::jsonString.clear();
+        engine::Time::SetTimeScale(1);
+        engine::Prefs::Save();
+    }
+    void Step() { engine_->Step(1.0f / 60); }
+    void Run(float seconds) {
+        for (int n = 0; n < static_cast<int>(seconds * 60 + 0.5f); ++n) Step();
+    }
+    // Steps until `done` holds; the seconds it took, or a failure after `limit`.
+    float RunUntil(const std::function<bool()>& done, float limit, const char* what) {
+        for (int n = 0; n < static_cast<int>(limit * 60); ++n) {
+            if (done()) return n / 60.0f;
+            Step();
+        }
+        ADD_FAILURE() << "not within " << limit << " s: " << what;
+        return limit;
+    }
+    engine::GameObject* Find(const char* path) {
+        engine::GameObject* go = engine::FindObject(path, true);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    // Puts the player's body somewhere, capsule included.
+    void PlacePlayer(engine::Vec3 p) { player->transform().SetPosition(p); }
+    // Puts the enemy somewhere facing `yawDegrees` (0 looks along +z), on the mesh.
+    void PlaceEnemy(engine::Vec3 p, float yawDegrees) {
+        agent->Warp(p);
+        enemy->transform().SetRotation(engine::Quat::Euler({0, yawDegrees, 0}));
+    }
+    std::vector<std::string> Warnings() const {
+        std::vector<std::string> out;
+        for (auto& [level, line] : captured_->logs)
+            if (level == engine::LogLevel::Warning) out.push_back(line);
+        return out;
+    }
+
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<flowtest::Captured> captured_;
+    captive::EnemyAI* enemy = nullptr;
+    captive::EnemyEye* eye = nullptr;
+    engine::NavMeshAgent* agent = nullptr;
+    engine::GameObject* player = nullptr;
+    captive::Player* body = nullptr;
+};
+
+}  // namespace enemytest

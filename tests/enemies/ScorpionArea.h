@@ -1,0 +1,115 @@
+// ScorpionArea.h -- the scorpion-area fixture through the program's wiring, with helpers to aim, arm and wait.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/Wiring.h"
+#include "enemies/EnemyAI.h"
+#include "enemies/GunControl.h"
+#include "enemies/scorpionAI.h"
+#include "frontend/Localization.h"
+#include "interaction/Interaction.h"
+#include "platform/core/App.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "tests/game/FlowTestUtil.h"
+
+namespace scorpiontest {
+
+using namespace engine;
+using namespace captive;
+
+class ScorpionArea : public ::testing::Test {
+protected:
+    // Loads the fixture with the difficulty set as the menu leaves it, and lets the day title pass.
+    void Load(const char* difficulty = "Normal") {
+        Prefs::Open(flowtest::PrefsFile());
+        Prefs::DeleteAll();
+        Prefs::SetString("GameMode", "Classic");
+        Prefs::SetString("Difficulty", difficulty);
+        Prefs::SetString("Language", "EN");
+        Time::SetTimeScale(1);
+        Localization::jsonString.clear();
+        App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        app::Options o;
+        o.headless = true;
+        engine_ = std::make_unique<Engine>(EngineConfig{});
+        app::RegisterAllComponents(ComponentRegistry::Get());
+        std::string error;
+        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        captured = std::make_unique<flowtest::Captured>();
+        std::vector<SceneError> errors;
+        bool ok = engine_->scenes().LoadSceneFile(
+            std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/scorpion_area.json", 1, &errors);
+        for (auto& e : errors) ADD_FAILURE() << e.ToString();
+        ASSERT_TRUE(ok);
+        Run(6.2f);
+        head = Find("Player/_Head");
+        hands = head->GetComponent<Interaction>();
+        gun = Find("Pickables/Gun")->GetComponent<GunControl>();
+        scorpion = Find("ScorpionArea/scorpion")->GetComponent<scorpionAI>();
+        enemy = Find("enemy")->GetComponent<EnemyAI>();
+    }
+    void TearDown() override {
+        Input::Reset();
+        captured.reset();
+        engine_.reset();
+        Localization::jsonString.clear();
+        Time::SetTimeScale(1);
+        Prefs::Save();
+    }
+    void Run(float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Step(1.0f / 60);
+    }
+    float RunUntil(const std::function<bool()>& done, float limit, const char* what) {
+        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+            if (done()) return i / 60.0f;
+            engine_->Step(1.0f / 60);
+        }
+        ADD_FAILURE() << "not within " << limit << " s: " << what;
+        return limit;
+    }
+    GameObject* Find(const char* path) {
+        GameObject* go = FindObject(path, true);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    // Turns the head toward a point; the gun reads the head's pose when it fires.
+    void Aim(Vec3 at) { head->transform().SetForward((at - head->transform().position()).Normalized()); }
+    // The gun in the right hand and `bullets` loaded through the interaction's bullet job.
+    void Arm(int bullets) {
+        hands->PickItem(&gun->gameObject());
+        for (int i = 0; i < bullets; ++i) {
+            GameObject* b = Find(("Pickables/Bullet " + std::to_string(i)).c_str());
+            hands->hit = RaycastHit{};
+            hands->hit.collider = b->GetComponent<Collider>();
+            hands->Job = "Bullet";
+            hands->Interact();
+        }
+    }
+    // Puts the player's body (and everything in his hands) at a point on the floor.
+    void MovePlayer(Vec3 to) {
+        Find("Player")->transform().SetPosition(to);
+        Physics::SyncTransforms();
+    }
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> out;
+        for (auto& e : captured->Events("message")) out.push_back(e.value("text", ""));
+        return out;
+    }
+
+    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<flowtest::Captured> captured;
+    GameObject* head = nullptr;
+    Interaction* hands = nullptr;
+    GunControl* gun = nullptr;
+    scorpionAI* scorpion = nullptr;
+    EnemyAI* enemy = nullptr;
+};
+
+}  // namespace scorpiontest

@@ -1,0 +1,126 @@
+// LocksRoom.h -- the locks room fixture through the program's wiring: aim the head, press keys, read messages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/Wiring.h"
+#include "frontend/Localization.h"
+#include "interaction/Interaction.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "tests/game/FlowTestUtil.h"
+
+namespace lockstest {
+
+class LocksRoom : public ::testing::Test {
+public:
+    void SetUp() override {
+        engine::Prefs::Open(flowtest::PrefsFile());
+        engine::Prefs::DeleteAll();
+        engine::Prefs::SetString("Language", "EN");
+        engine::Prefs::SetString("GameMode", "Classic");
+        engine::Prefs::SetString("Difficulty", "Normal");
+        engine::Time::SetTimeScale(1);
+        captive::Localization::jsonString.clear();
+        engine::App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        app::Options o;
+        o.headless = true;
+        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
+        app::RegisterAllComponents(engine::ComponentRegistry::Get());
+        std::string error;
+        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        captured_ = std::make_unique<flowtest::Captured>();
+        std::vector<engine::SceneError> errors;
+        const bool ok = engine_->scenes().LoadSceneFile(
+            std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/locks_room.json", 1, &errors);
+        for (auto& e : errors) ADD_FAILURE() << e.ToString();
+        ASSERT_TRUE(ok);
+        Frames(2);
+        hands_ = Find("Player/_Head")->GetComponent<captive::Interaction>();
+        ASSERT_NE(hands_, nullptr);
+        for (engine::Transform* t : Find("Pickables")->transform().children()) items_[t->gameObject().name] = &t->gameObject();
+    }
+    // Every step of every test runs on complete wiring: a warning means a broken reference or a missing part.
+    void TearDown() override {
+        if (captured_) {
+            std::vector<std::string> warnings;
+            for (const auto& [level, text] : captured_->logs)
+                if (level == engine::LogLevel::Warning) warnings.push_back(text);
+            EXPECT_EQ(warnings, std::vector<std::string>{});
+        }
+        engine::Input::Reset();
+        captured_.reset();
+        engine_.reset();
+        captive::Localization::jsonString.clear();
+        engine::Prefs::Save();
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine_->Step(1 / 60.f);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
+    engine::GameObject* Find(const std::string& path) {
+        engine::GameObject* go = engine::FindObject(path, true);
+        EXPECT_NE(go, nullptr) << path;
+        return go;
+    }
+    // Turns the head towards a point and lets one interaction step see it.
+    void AimAt(engine::Vec3 p) {
+        hands_->transform().LookAt(p);
+        Frames(1);
+    }
+    void AimAt(const std::string& path) { AimAt(Find(path)->transform().position()); }
+    void AimAtSky() { AimAt(hands_->transform().position() + engine::Vec3{0, 10, 0.01f}); }
+    // A key down for one frame, then up.
+    void Press(engine::Key k) {
+        engine::Input::SimulateKey(k, true);
+        Frames(1);
+        engine::Input::SimulateKey(k, false);
+        Frames(1);
+    }
+    // Aim at the object and press E.
+    void Use(const std::string& path) {
+        AimAt(path);
+        Press(engine::Key::E);
+    }
+    // Into the right hand (or the left, by the item's own rule) through the "Pick" job.
+    void Take(const std::string& item) {
+        AimAt(Item(item)->transform().position());
+        Press(engine::Key::E);
+    }
+    // Items by name, wherever they are now (in a hand, in the room, mounted on a lock).
+    engine::GameObject* Item(const std::string& item) {
+        auto it = items_.find(item);
+        engine::GameObject* go = it == items_.end() ? nullptr : it->second.get();
+        EXPECT_NE(go, nullptr) << item;
+        return go;
+    }
+    bool Shown(const std::string& path) { return Find(path)->activeSelf(); }
+
+    std::vector<std::string> Messages() const {
+        std::vector<std::string> out;
+        for (const auto& e : captured_->Events("message")) out.push_back(e.value("text", ""));
+        return out;
+    }
+    static std::string Text(const char* key) { return captive::Localization::GetText("EN", key); }
+    int Logged(const std::string& line) const {
+        int n = 0;
+        for (const auto& [level, text] : captured_->logs) n += text == line;
+        return n;
+    }
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<flowtest::Captured> captured_;
+    captive::Interaction* hands_ = nullptr;
+    std::map<std::string, engine::Ref<engine::GameObject>> items_;
+};
+
+}  // namespace lockstest

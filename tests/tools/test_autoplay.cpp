@@ -1,0 +1,174 @@
+// The autoplay bot on the autoplay yard, through the program's own wiring: each route escapes, whatever table
+// each item lies on; a missing or unreachable item or too little time ends the run with exit 1 and a reason.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "app/CommandLine.h"
+#include "app/Wiring.h"
+#include "interaction/LockInteraction.h"
+#include "interaction/heliEscape.h"
+#include "interaction/mainGateControl.h"
+#include "interaction/sewerEscapeController.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/input/Input.h"
+#include "tests/game/FlowTestUtil.h"
+#include "tools/autoplay/AutoplayBot.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kYard = std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/autoplay_yard.json";
+
+struct Outcome {
+    int exitCode = -1;
+    double seconds = 0;
+    std::vector<std::string> endings;
+    std::vector<std::string> errors;
+    bool routeLocksOpen = false;
+
+    bool Logged(const std::string& part) const {
+        return std::any_of(errors.begin(), errors.end(), [&](auto& e) { return e.find(part) != std::string::npos; });
+    }
+};
+
+template <class Check> bool AllOpen(const char* name) {
+    GameObject* go = FindObject(name);
+    auto* c = go ? go->GetComponent<Check>() : nullptr;
+    if (!c) return false;
+    for (auto* l : {c->requiredItem01.get(), c->requiredItem02.get(), c->requiredItem03.get(), c->requiredItem04.get()})
+        if (!l || l->locked) return false;
+    return true;
+}
+
+// Loads the yard with the bot of `route`, lets `prepare` change the scene, and runs up to `limit` seconds.
+Outcome Play(const std::string& route, uint64_t seed, double limit, const std::function<void()>& prepare = {},
+         const std::string& difficulty = "Practice") {
+    Outcome out;
+    App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+    Prefs::Open(flowtest::PrefsFile());
+    Prefs::DeleteAll();
+    Prefs::SetString("Difficulty", difficulty);
+    Prefs::SetString("GameMode", "Classic");
+    Prefs::SetString("Language", "EN");
+    Random::Seed(seed);
+    {
+        Engine engine(EngineConfig{});
+        app::Options o;
+        o.headless = true;
+        o.autoplay = route;
+        app::RegisterAllComponents(ComponentRegistry::Get());
+        std::string error;
+        EXPECT_TRUE(app::AddSystems(engine, o, error)) << error;
+        flowtest::Captured captured;
+        std::vector<SceneError> errors;
+        if (!engine.scenes().LoadSceneFile(kYard, 1, &errors)) {
+            for (auto& e : errors) ADD_FAILURE() << e.ToString();
+            return out;
+        }
+        if (prepare) prepare();
+        engine.RunHeadless(0, limit);
+        auto* bot = engine.GetSystem<autoplay::AutoplayBot>();
+        EXPECT_NE(bot, nullptr);
+        out.exitCode = bot ? bot->FinishRun() : -1;
+        out.seconds = Time::time();
+        for (auto& e : captured.Events("ending")) out.endings.push_back(e.value("screen", ""));
+        for (auto& [level, line] : captured.logs)
+            if (level == LogLevel::Error) out.errors.push_back(line);
+        if (route == "gate") out.routeLocksOpen = AllOpen<captive::mainGateControl>("Gate/MainGate");
+        if (route == "heli") out.routeLocksOpen = AllOpen<captive::heliEscape>("Heli/HeliFinish");
+        if (route == "sewer") out.routeLocksOpen = AllOpen<captive::sewerEscapeController>("Sewer/SewerFinish");
+    }
+    Input::Reset();
+    Prefs::Save();
+    return out;
+}
+
+// Every loose item on a table trades places with another, by the seed: the bot must read where they are.
+void ShuffleTableItems(uint64_t seed) {
+    std::vector<GameObject*> items;
+    for (Transform* t : FindObject("Pickables")->transform().children()) items.push_back(&t->gameObject());
+    std::vector<Vec3> spots;
+    for (GameObject* i : items) spots.push_back(i->transform().position());
+    std::mt19937 rng(static_cast<uint32_t>(seed));
+    std::shuffle(spots.begin(), spots.end(), rng);
+    for (size_t i = 0; i < items.size(); ++i) items[i]->transform().SetPosition(spots[i]);
+}
+
+struct RouteCase {
+    const char* route;
+    const char* screen;
+};
+
+class EveryRoute : public ::testing::TestWithParam<std::tuple<RouteCase, uint64_t>> {};
+
+TEST_P(EveryRoute, escapes_on_practice_with_the_items_shuffled) {
+    const auto [rc, seed] = GetParam();
+    Outcome r = Play(rc.route, seed, 400, [seed = seed] { ShuffleTableItems(seed); });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.endings, std::vector<std::string>{rc.screen});
+    EXPECT_TRUE(r.routeLocksOpen);
+    EXPECT_FALSE(r.Logged("autoplay:"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Yard, EveryRoute,
+                         ::testing::Combine(::testing::Values(RouteCase{"gate", "Escape01"}, RouteCase{"heli", "Escape02"},
+                                                              RouteCase{"sewer", "Escape03"}),
+                                            ::testing::Values(uint64_t{1}, uint64_t{7}, uint64_t{19})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).route) + "_seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+struct FailCase {
+    const char* name;
+    const char* route;
+    std::function<void()> spoil;
+    const char* logged;
+};
+
+class SpoiledRoute : public ::testing::TestWithParam<FailCase> {};
+
+// Each ends well before the time limit with exit 1 and says why.
+TEST_P(SpoiledRoute, gives_up_with_exit_1_and_a_reason) {
+    const FailCase& fc = GetParam();
+    Outcome r = Play(fc.route, 1, 300, fc.spoil);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.endings.empty());
+    EXPECT_TRUE(r.Logged(fc.logged)) << (r.errors.empty() ? std::string("no error logged") : r.errors.back());
+    EXPECT_LT(r.seconds, 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Yard, SpoiledRoute,
+    ::testing::Values(
+        FailCase{"destroyed_axe", "gate", [] { Engine::Get().DestroyImmediate(FindObject("Pickables/Axe")); },
+                 "the item that opens Gate/Plank is gone from the scene"},
+        FailCase{"hidden_petrol", "heli", [] { FindObject("Pickables/Petrol")->SetActive(false); },
+                 "the item Pickables/Petrol needed to fill Heli/Tank is not in the scene"},
+        // Outside the walls: the path ends at the wall and the bot never gets closer.
+        FailCase{"shovel_out_of_reach", "sewer",
+                 [] { FindObject("Pickables/Shovel")->transform().SetPosition({0, 0.85f, 20}); },
+                 "no progress towards Pickables/Shovel"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AutoplayTime, running_out_of_time_is_exit_1_with_the_last_step) {
+    Outcome r = Play("heli", 1, 20);
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.Logged("autoplay: the time ran out before the heli ending (last step: "));
+}
+
+// On Normal the guard catches the player; the bot refuses the bonus day and the run ends, never stalls.
+TEST(AutoplayNormal, a_caught_bot_ends_with_the_game_over_instead_of_stalling) {
+    Outcome r = Play("gate", 3, 600, {}, "Normal");
+    EXPECT_EQ(r.exitCode, r.endings.empty() ? 1 : 0);
+    if (r.endings.empty()) {
+        EXPECT_TRUE(r.Logged("the game ended in a death scene"));
+    }
+    EXPECT_LT(r.seconds, 600);
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// AutoplayBot.h -- a player bot that escapes by one route (`--autoplay gate|heli|sewer`).
+//
+// It reads the loaded scene (the route's four-lock check, each lock's required item and
+// function, the items, drawers, the keypad, the well, the tank) and plans again every frame
+// from what the world shows, so a capture, a new day or an item layout never derails it.
+// It drives only the player's real inputs: the "Horizontal"/"Vertical" and "Mouse X"/"Mouse Y"
+// axes, the E and T keys and the fill button's pointer. It walks navigation-mesh paths.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+
+namespace captive {
+class Interaction;
+class FirstPersonController;
+class LockInteraction;
+}  // namespace captive
+
+namespace autoplay {
+
+enum class Route { Gate, Heli, Sewer };
+// "gate", "heli", "sewer"; false for anything else.
+bool ParseRoute(const std::string& text, Route& out);
+const char* RouteName(Route r);
+
+// What the planner asks for next.
+struct Goal {
+    enum class Kind {
+        Use,       // walk to `target`, look at it, press E once the interaction ray is on it
+        Drop,      // empty the right hand (T)
+        FillTank,  // look at the tank and hold the fill button until it is full
+        Wait,      // something is running (a bucket filling, a plank breaking): stand still
+        GiveUp,    // the route cannot be finished; `why` says what is missing
+    };
+    Kind kind = Kind::Wait;
+    engine::Ref<engine::GameObject> target;
+    std::string why;  // the step in words, for the trace and the log
+};
+
+class AutoplayBot final : public engine::System {
+public:
+    explicit AutoplayBot(Route route);
+    ~AutoplayBot() override;
+    const char* name() const override { return "autoplay"; }
+
+    void OnSceneLoaded(engine::Scene& scene) override;
+    void OnSceneUnloading(engine::Scene& scene) override;
+
+    // No progress towards the same goal for this long: re-plan (walk a new path).
+    static constexpr float kStuckSeconds = 8;
+    // After this many re-plans without progress the bot gives up.
+    static constexpr int kMaxReplans = 3;
+
+    Route route() const { return route_; }
+    bool endingStarted() const { return endingStarted_; }
+    bool gaveUp() const { return gaveUp_; }
+    // The process exit code once the run is over: 0 when the route's ending started, else 1
+    // (logged with the reason: gave up, or the time ran out).
+    int FinishRun();
+
+    // The planner alone, on the current world (tests read it; the frame step acts on it).
+    Goal Plan();
+
+private:
+    void Frame();
+    bool FindPlayer();
+    void ResetDrive();
+    void Act(const Goal& g, float dt);
+    void WalkTo(engine::Vec3 target);
+    // Turns towards `point`; true once the view is within a small angle of it.
+    bool LookAt(engine::Vec3 point, float maxStepDeg);
+    void PressE();
+    void Stand();
+    void GiveUp(const std::string& why);
+    void RefuseBonusDay();
+    void Step(const std::string& step, const engine::GameObject* target);
+    engine::GameObject* InView() const;
+    Goal PlanLock(captive::LockInteraction& lock, int depth);
+    Goal PlanObtain(engine::GameObject& item, const std::string& forWhat, int depth);
+    engine::GameObject* FinishObject() const;
+
+    Route route_;
+    int hook_ = 0;
+    int traceListener_ = 0;
+    bool endingStarted_ = false;
+    bool gaveUp_ = false;
+    bool done_ = false;
+    bool freshStart_ = false;
+    bool gameOver_ = false;
+    double offerSeenAt_ = -1;
+
+    engine::Ref<captive::Interaction> interaction_;
+    engine::Ref<captive::FirstPersonController> fpc_;
+
+    // Driving state of the current goal.
+    std::string goalKey_;
+    std::vector<engine::Vec3> path_;
+    size_t corner_ = 0;
+    engine::Vec3 pathTarget_{};
+    bool havePath_ = false;
+    float cooldown_ = 0;        // after a press: let the world answer before planning on
+    bool eHeld_ = false;
+    bool filling_ = false;
+    float aimTime_ = 0;         // aimed at the goal but the ray is elsewhere
+    float bestDistance_ = 1e9f;
+    float sinceProgress_ = 0;
+    int replans_ = 0;
+    int presses_ = 0;          // E on the current goal
+    float waited_ = 0;
+    float backOff_ = 0;         // walking back after a re-plan
+    float strafe_ = 0;
+    engine::Vec3 detour_{};    // a point beside an obstacle the mesh does not know
+    float detourLeft_ = 0;
+    std::string lastStep_;
+};
+
+}  // namespace autoplay

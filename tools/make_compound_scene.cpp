@@ -1,0 +1,634 @@
+// make_compound_scene.cpp -- writes the compound's level geometry (data/scenes/compound_geometry.json):
+// the walled yard and its main gate, the house with its cells, rooms and doors, the well, the
+// electric box, the grave and power button, the helicopter on its pad, the sewer entrance in the
+// scorpion's corner, hiding places, holes, floor-material volumes, patrol and start points, lights
+// and the dusk fog. Geometry and named places only: the game's components are wired onto it.
+// Usage: make_compound_scene OUT.json
+//
+// Plan (metres; +X east, +Z north; the yard spans -30..30 on both axes):
+//   main gate: south wall, x = 0 (4 m wide), the keypad ("CodeLock") on the gatehouse beside it
+//   house:     x -20..-6, z 6..20, one storey of 3 m; front door south at x = -13, back door north
+//              corridor x -14..-12 running north; west: Cell 1 (z 6..11), Cell 2 (z 11..16),
+//              storage (z 16..20); east: kitchen (z 6..11, tiles), the enemy's room (z 11..20)
+//   well: (10, 8); helicopter pad: (14, -14); electric box: on the house's east wall
+//   grave and power button: behind the house, (-13, 25) and (-8.5, 24.5)
+//   scorpion area: the north-east corner x 14..30, z 14..30, with the sewer entrance at (25, 25)
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tools/ArtJson.h"
+
+using namespace art;
+
+namespace {
+
+const Rgb kBrick{0.52f, 0.44f, 0.38f};
+const Rgb kPlaster{0.55f, 0.52f, 0.46f};
+const Rgb kPlasterDirty{0.42f, 0.39f, 0.34f};
+const Rgb kBoards{0.42f, 0.3f, 0.19f};
+const Rgb kTiles{0.5f, 0.5f, 0.47f};
+const Rgb kConcrete{0.4f, 0.4f, 0.39f};
+const Rgb kGround{0.34f, 0.3f, 0.24f};
+const Rgb kIron{0.2f, 0.19f, 0.18f};
+const Rgb kRoof{0.25f, 0.14f, 0.11f};
+
+constexpr float kWallH = 4.0f, kStorey = 3.0f, kDoorH = 2.15f;
+
+// A static box with its collider: walls, floors, props that never move.
+json Solid(const std::string& name, V3 center, V3 size, Rgb color, const char* texture, float yaw = 0, float tiling = 0.5f) {
+    return Obj(name, center, {0, yaw, 0},
+               json::array({Mesh("box", size, color, texture, true, texture ? tiling : 0), BoxCol(size)}));
+}
+
+struct Gap {
+    float at;      // distance along the wall to the gap's centre
+    float width;
+    float height;  // the opening's top; the wall above it stays (a lintel)
+    float sill = 0;  // the opening's bottom: 0 for a door, above it for a window
+};
+
+// A straight wall from a to b (on y = a.y) with openings; the solid stretches and lintels are
+// separate boxes. Axis-aligned walls only (the compound has no others).
+void Wall(json& out, const std::string& name, V3 a, V3 b, float height, float thick, std::vector<Gap> gaps,
+          Rgb color, const char* texture) {
+    const bool alongX = std::fabs(b.x - a.x) > std::fabs(b.z - a.z);
+    const float len = alongX ? std::fabs(b.x - a.x) : std::fabs(b.z - a.z);
+    const float dir = alongX ? (b.x > a.x ? 1.0f : -1.0f) : (b.z > a.z ? 1.0f : -1.0f);
+    auto point = [&](float d, float y) {
+        return alongX ? V3{a.x + dir * d, y, a.z} : V3{a.x, y, a.z + dir * d};
+    };
+    auto size = [&](float l, float h) { return alongX ? V3{l, h, thick} : V3{thick, h, l}; };
+    float at = 0;
+    int n = 0;
+    auto piece = [&](float d0, float d1, float y0, float y1) {
+        if (d1 - d0 < 0.01f || y1 - y0 < 0.01f) return;
+        out.push_back(Solid(name + " " + std::to_string(n++), point((d0 + d1) * 0.5f, a.y + (y0 + y1) * 0.5f),
+                            size(d1 - d0, y1 - y0), color, texture));
+    };
+    for (const Gap& g : gaps) {
+        const float s = g.at - g.width * 0.5f, e = g.at + g.width * 0.5f;
+        piece(at, s, 0, height);
+        piece(s, e, g.height, height);
+        piece(s, e, 0, g.sill);
+        at = e;
+    }
+    piece(at, len, 0, height);
+}
+
+// A trigger volume on the ray-ignoring layer, tagged.
+json Volume(const std::string& name, const char* tag, V3 center, V3 size) {
+    json o = Tagged(Obj(name, center, {}, json::array({BoxCol(size, {}, true)})), tag);
+    o["layer"] = 2;
+    return o;
+}
+
+json Point(const std::string& name, V3 p, float yaw = 0) { return Obj(name, p, {0, yaw, 0}); }
+
+json Lamp(const std::string& name, V3 p, float yaw, Rgb color, float intensity, float range) {
+    json l = Instance("lamp", name, p, yaw);
+    l["children"] = json::array({{{"name", "Bulb"},
+                                  {"components", json::array({{{"type", "Light"}, {"color", A(color)},
+                                                               {"intensity", R(intensity)}, {"range", R(range)}}})}}});
+    return l;
+}
+
+// A bare bulb hanging from a ceiling: a point light and a small glowing sphere.
+json Bulb(const std::string& name, V3 p, Rgb color, float intensity, float range) {
+    return Obj(name, p, {},
+               json::array({Glow(NoShadow(Mesh("sphere", {0.12f, 0.12f, 0.12f}, {1, 0.9f, 0.7f})), {color.r, color.g, color.b}),
+                            PointLight(color, intensity, range)}),
+               json::array({Obj("Cord", {0, 0.35f, 0}, {}, json::array({NoShadow(Mesh("cylinder", {0.015f, 0.7f, 0.015f}, {0.05f, 0.05f, 0.05f}))}))}));
+}
+
+// Iron bars across a window opening (with the collider that keeps bodies out) and a pane of dim
+// warm light behind them when the room is lit.
+json Window(const std::string& name, V3 center, bool alongX, float width, float height, bool lit) {
+    json bars = json::array();
+    const int n = 5;
+    for (int i = 0; i < n; ++i) {
+        const float o = -width * 0.5f + width * (static_cast<float>(i) + 0.5f) / n;
+        bars.push_back(Obj("Bar " + std::to_string(i), alongX ? V3{o, 0, 0} : V3{0, 0, o}, {},
+                           json::array({Mesh("cylinder", {0.05f, height, 0.05f}, kIron, "metal", true)})));
+    }
+    V3 pane = alongX ? V3{width, height, 0.02f} : V3{0.02f, height, width};
+    json glass = Mesh("box", pane, {0.08f, 0.08f, 0.09f}, nullptr, true);
+    if (lit) glass = Glow(glass, {0.2f, 0.1f, 0.04f});
+    // The pane sits a little inside, behind the bars and a dark cross of frame.
+    bars.push_back(Obj("Pane", alongX ? V3{0, 0, 0.06f} : V3{-0.06f, 0, 0}, {}, json::array({glass})));
+    bars.push_back(Obj("Mullion", {}, {}, json::array({Mesh("box", alongX ? V3{0.07f, height, 0.06f} : V3{0.06f, height, 0.07f}, kIron, "metal", true)})));
+    bars.push_back(Obj("Transom", {}, {}, json::array({Mesh("box", alongX ? V3{width, 0.07f, 0.06f} : V3{0.06f, 0.07f, width}, kIron, "metal", true)})));
+    return Obj(name, center, {}, json::array({BoxCol(alongX ? V3{width, height, 0.3f} : V3{0.3f, height, width})}), bars);
+}
+
+json Yard() {
+    json g = json::array();
+    json ground = Solid("Ground", {0, -0.1f, 0}, {64, 0.2f, 64}, kGround, "dirt", 0, 0.35f);
+    ground["tag"] = "Floor";
+    g.push_back(ground);
+    // A gravel path from the gate to the front door and a concrete apron before the gate.
+    json path = Obj("Path", {-6.5f, 0.012f, -12}, {0, -24, 0},
+                    json::array({Mesh("plane", {2.2f, 0, 28}, {0.3f, 0.28f, 0.25f}, "concrete", true, 0.5f)}));
+    g.push_back(path);
+    g.push_back(Obj("Gate Apron", {0, 0.012f, -27}, {}, json::array({Mesh("plane", {8, 0, 5}, kConcrete, "concrete", true, 0.5f)})));
+    // Patches of dead grass and standing water break up the bare ground.
+    const struct {
+        float x, z, w, d, yaw;
+    } grass[] = {{-22, -20, 6, 4, 20}, {20, 2, 5, 7, -15}, {-4, 12, 4, 3, 40}, {5, -24, 5, 3, 5}, {24, -24, 4, 4, 30},
+                 {-26, 22, 5, 5, 10}, {6, 26, 6, 3, -25}, {-14, -8, 4, 5, 60}, {26, 10, 3, 6, 0}};
+    int gi = 0;
+    for (const auto& p : grass)
+        g.push_back(Obj("Grass " + std::to_string(gi++), {p.x, 0.008f, p.z}, {0, p.yaw, 0},
+                        json::array({Mesh("plane", {p.w, 0, p.d}, {0.26f, 0.27f, 0.18f}, "grass", true, 0.6f)})));
+    const struct {
+        float x, z, r;
+    } puddles[] = {{-8, -16, 1.6f}, {3, -8, 1.1f}, {-20, 2, 1.3f}, {8, 14, 0.9f}, {-2, -27, 1.2f}};
+    int pi = 0;
+    for (const auto& p : puddles)
+        g.push_back(Obj("Puddle " + std::to_string(pi++), {p.x, 0.016f, p.z}, {},
+                        json::array({Glow(Mesh("cylinder", {p.r * 2, 0.004f, p.r * 1.4f}, {0.05f, 0.055f, 0.065f}, nullptr, true),
+                                          {0.03f, 0.025f, 0.03f})})));
+    return Obj("Yard", {}, {}, json::array(), g);
+}
+
+json Perimeter() {
+    json w = json::array();
+    const float h = 30;
+    // South wall with the gate opening (4 m) at x = 0.
+    Wall(w, "Wall South", {-h, 0, -h}, {h, 0, -h}, kWallH, 0.5f, {{30, 4.2f, kWallH}}, kBrick, "brick");
+    Wall(w, "Wall East", {h, 0, -h}, {h, 0, h}, kWallH, 0.5f, {}, kBrick, "brick");
+    Wall(w, "Wall North", {h, 0, h}, {-h, 0, h}, kWallH, 0.5f, {}, kBrick, "brick");
+    Wall(w, "Wall West", {-h, 0, h}, {-h, 0, -h}, kWallH, 0.5f, {}, kBrick, "brick");
+    // Coping and rusted wire along the top, so the wall reads as a prison's.
+    for (int s = 0; s < 4; ++s) {
+        const bool ns = s < 2;
+        const float c = (s % 2 ? 1.0f : -1.0f) * h;
+        V3 pos = ns ? V3{0, kWallH + 0.08f, c} : V3{c, kWallH + 0.08f, 0};
+        V3 size = ns ? V3{60.5f, 0.16f, 0.62f} : V3{0.62f, 0.16f, 60.5f};
+        w.push_back(Obj("Coping " + std::to_string(s), pos, {}, json::array({Mesh("box", size, kConcrete, "concrete", true, 0.5f)})));
+        V3 wire = ns ? V3{0, kWallH + 0.45f, c} : V3{c, kWallH + 0.45f, 0};
+        V3 wsize = ns ? V3{60, 0.05f, 0.05f} : V3{0.05f, 0.05f, 60};
+        w.push_back(Obj("Wire " + std::to_string(s), wire, {}, json::array({Mesh("box", wsize, kIron, "metal", true)})));
+        for (int p = 0; p < 12; ++p) {
+            const float t = -27.5f + 5.0f * static_cast<float>(p);
+            V3 post = ns ? V3{t, kWallH + 0.3f, c} : V3{c, kWallH + 0.3f, t};
+            w.push_back(Obj("Wire Post " + std::to_string(s) + "." + std::to_string(p), post, {0, 0, ns ? 0.0f : 0.0f},
+                            json::array({Mesh("box", {0.05f, 0.6f, 0.05f}, kIron, "metal", true)})));
+        }
+    }
+    return Obj("Perimeter", {}, {}, json::array(), w);
+}
+
+// The gate: two pillars, a lintel with a lamp, two barred leaves (the finish object "MainGate"
+// tagged "MainGate"), the gatehouse with the keypad ("CodeLock").
+json Gate() {
+    json g = json::array();
+    g.push_back(Solid("Pillar West", {-2.5f, 2.4f, -30}, {0.9f, 4.8f, 0.9f}, kConcrete, "concrete"));
+    g.push_back(Solid("Pillar East", {2.5f, 2.4f, -30}, {0.9f, 4.8f, 0.9f}, kConcrete, "concrete"));
+    g.push_back(Obj("Lintel", {0, 4.6f, -30}, {}, json::array({Mesh("box", {5.9f, 0.4f, 0.6f}, kIron, "metal", true)})));
+    json leaves = json::array();
+    for (int s = 0; s < 2; ++s) {
+        const float sx = s ? 1.0f : -1.0f;
+        json bars = json::array();
+        for (int b = 0; b < 8; ++b)
+            bars.push_back(Obj("Bar " + std::to_string(b), {sx * (0.12f + 0.25f * static_cast<float>(b)), 1.8f, 0}, {},
+                               json::array({Mesh("cylinder", {0.05f, 3.5f, 0.05f}, kIron, "metal")})));
+        bars.push_back(Obj("Rail Top", {sx * 1.0f, 3.4f, 0}, {}, json::array({Mesh("box", {2.05f, 0.12f, 0.08f}, kIron, "metal")})));
+        bars.push_back(Obj("Rail Low", {sx * 1.0f, 0.4f, 0}, {}, json::array({Mesh("box", {2.05f, 0.12f, 0.08f}, kIron, "metal")})));
+        bars.push_back(Obj("Sheet", {sx * 1.0f, 0.9f, 0.03f}, {}, json::array({Mesh("box", {2.0f, 1.0f, 0.03f}, {0.3f, 0.16f, 0.09f}, "metal")})));
+        leaves.push_back(Obj(s ? "Leaf East" : "Leaf West", {sx * -2.02f, 0, 0}, {}, json::array(), bars));
+    }
+    // The chain and padlock where the leaves meet.
+    leaves.push_back(Obj("Chain", {0, 1.6f, 0.08f}, {0, 0, 45}, json::array({Mesh("box", {0.5f, 0.06f, 0.06f}, {0.35f, 0.33f, 0.3f}, "metal")})));
+    leaves.push_back(Obj("Padlock", {0, 1.45f, 0.12f}, {}, json::array({Mesh("box", {0.14f, 0.18f, 0.07f}, {0.45f, 0.38f, 0.2f}, "metal")})));
+    json gate = Obj("MainGate", {0, 0, -30}, {}, json::array({BoxCol({4.1f, 3.6f, 0.3f}, {0, 1.8f, 0})}), leaves);
+    gate["tag"] = "MainGate";
+    g.push_back(gate);
+    // The gatehouse west of the gate, its door barred, the keypad beside it.
+    Wall(g, "Gatehouse North", {-8, 0, -26}, {-3, 0, -26}, 3.0f, 0.3f, {{2.5f, 1.0f, kDoorH}}, kPlasterDirty, "brick");
+    Wall(g, "Gatehouse East", {-3, 0, -26}, {-3, 0, -29.7f}, 3.0f, 0.3f, {}, kPlasterDirty, "brick");
+    Wall(g, "Gatehouse West", {-8, 0, -26}, {-8, 0, -29.7f}, 3.0f, 0.3f, {}, kPlasterDirty, "brick");
+    g.push_back(Solid("Gatehouse Roof", {-5.5f, 3.1f, -27.85f}, {5.6f, 0.2f, 4.3f}, kRoof, "tiles"));
+    g.push_back(Instance("houseDoor", "Gatehouse Door", {-6.0f, 0, -26}, 0));
+    json code = Obj("CodeLock", {-2.5f, 1.45f, -29.52f}, {}, json::array(), json::array({Instance("keypad", "Keypad", {0, 0, 0})}));
+    g.push_back(code);
+    g.push_back(Lamp("Gate Lamp", {-3.2f, 0, -28}, 90, {1.0f, 0.7f, 0.42f}, 1.7f, 14));
+    return Obj("Gate", {}, {}, json::array(), g);
+}
+
+json House() {
+    json h = json::array();
+    const float x0 = -20, x1 = -6, z0 = 6, z1 = 20;
+    // Outer walls: front door (south, x = -13), back door (north, x = -13), a window each side.
+    // Windows: the kitchen's and the enemy's lit from inside, small high ones in the cells.
+    Wall(h, "Front Wall", {x0, 0, z0}, {x1, 0, z0}, kStorey, 0.3f, {{3, 1.0f, 2.2f, 1.0f}, {7, 1.1f, kDoorH}, {11, 1.2f, 2.1f, 1.0f}},
+         kPlaster, "brick");
+    Wall(h, "Back Wall", {x0, 0, z1}, {x1, 0, z1}, kStorey, 0.3f, {{7, 1.1f, kDoorH}, {11.5f, 1.2f, 2.1f, 1.0f}}, kPlaster, "brick");
+    Wall(h, "West Wall", {x0, 0, z0}, {x0, 0, z1}, kStorey, 0.3f, {{2.5f, 0.6f, 2.4f, 1.9f}, {7.5f, 0.6f, 2.4f, 1.9f}}, kPlaster,
+         "brick");
+    Wall(h, "East Wall", {x1, 0, z0}, {x1, 0, z1}, kStorey, 0.3f, {{9.5f, 1.2f, 2.1f, 1.0f}}, kPlaster, "brick");
+    json windows = json::array();
+    windows.push_back(Window("Cells Front Window", {-17, 1.6f, z0}, true, 1.0f, 1.2f, false));
+    windows.push_back(Window("Kitchen Window", {-9, 1.55f, z0}, true, 1.2f, 1.1f, true));
+    windows.push_back(Window("Enemy Room Back Window", {-8.5f, 1.55f, z1}, true, 1.2f, 1.1f, true));
+    windows.push_back(Window("Enemy Room East Window", {x1, 1.55f, 15.5f}, false, 1.2f, 1.1f, true));
+    windows.push_back(Window("Cell 1 Window", {x0, 2.15f, 8.5f}, false, 0.6f, 0.5f, false));
+    windows.push_back(Window("Cell 2 Window", {x0, 2.15f, 13.5f}, false, 0.6f, 0.5f, false));
+    h.push_back(Obj("Windows", {}, {}, json::array(), windows));
+    // Corridor walls with the cell doors, the storage door, the kitchen door and the enemy's door.
+    Wall(h, "Corridor West", {-14, 0, z0}, {-14, 0, z1}, kStorey, 0.2f, {{2.5f, 1.1f, kDoorH}, {7.5f, 1.1f, kDoorH}, {12, 1.1f, kDoorH}},
+         kPlasterDirty, "concrete");
+    Wall(h, "Corridor East", {-12, 0, z0}, {-12, 0, z1}, kStorey, 0.2f, {{2.5f, 1.1f, kDoorH}, {9, 1.1f, kDoorH}}, kPlasterDirty, "concrete");
+    // Partitions: between the cells, cell 2 and storage, kitchen and the enemy's room.
+    Wall(h, "Cell Partition", {x0, 0, 11}, {-14, 0, 11}, kStorey, 0.2f, {}, kPlasterDirty, "concrete");
+    Wall(h, "Storage Partition", {x0, 0, 16}, {-14, 0, 16}, kStorey, 0.2f, {}, kPlasterDirty, "concrete");
+    Wall(h, "Kitchen Partition", {-12, 0, 11}, {x1, 0, 11}, kStorey, 0.2f, {}, kPlaster, "brick");
+    // Floors: boards everywhere but the kitchen's tiles; items land on anything tagged "Floor".
+    auto floor = [&](const std::string& name, V3 c, V3 s, Rgb col, const char* tex) {
+        json f = Solid(name, c, s, col, tex, 0, 0.7f);
+        f["tag"] = "Floor";
+        h.push_back(f);
+    };
+    floor("Floor Cells", {-17, 0.05f, 13}, {6, 0.1f, 14}, {0.32f, 0.3f, 0.27f}, "concrete");
+    floor("Floor Corridor", {-13, 0.05f, 13}, {2, 0.1f, 14}, kBoards, "planks");
+    floor("Floor Kitchen", {-9, 0.05f, 8.5f}, {6, 0.1f, 5}, kTiles, "tiles");
+    floor("Floor Enemy Room", {-9, 0.05f, 15.5f}, {6, 0.1f, 9}, kBoards, "planks");
+    h.push_back(Obj("Ceiling", {-13, kStorey + 0.1f, 13}, {},
+                    json::array({Mesh("box", {14.4f, 0.2f, 14.4f}, {0.3f, 0.27f, 0.23f}, "planks", true, 0.5f), BoxCol({14.4f, 0.2f, 14.4f})})));
+    // A pitched roof over it: two wedges meeting at the ridge, eaves past the walls.
+    h.push_back(Obj("Roof South", {-13, kStorey + 0.2f + 0.9f, 9.4f}, {},
+                    json::array({Mesh("wedge", {15.2f, 1.8f, 7.6f}, kRoof, "tiles", true, 0.5f)})));
+    // Wedges rise towards +Z: the north half is turned to rise towards the ridge.
+    h.push_back(Obj("Roof North", {-13, kStorey + 0.2f + 0.9f, 16.6f}, {0, 180, 0},
+                    json::array({Mesh("wedge", {15.2f, 1.8f, 7.6f}, kRoof, "tiles", true, 0.5f)})));
+    // A porch of boards in front of the door, with two posts and a lamp.
+    floor("Porch", {-13, 0.1f, 4.9f}, {4, 0.2f, 2.2f}, kBoards, "planks");
+    h.push_back(Solid("Porch Post West", {-14.8f, 1.3f, 4.0f}, {0.15f, 2.6f, 0.15f}, kBoards, "planks"));
+    h.push_back(Solid("Porch Post East", {-11.2f, 1.3f, 4.0f}, {0.15f, 2.6f, 0.15f}, kBoards, "planks"));
+    h.push_back(Obj("Porch Roof", {-13, 2.65f, 4.9f}, {-8, 0, 0}, json::array({Mesh("box", {4.2f, 0.1f, 2.4f}, kRoof, "tiles", true, 0.5f)})));
+    h.push_back(Bulb("Porch Bulb", {-13, 2.35f, 5.0f}, {1.0f, 0.68f, 0.4f}, 1.4f, 9));
+
+    // Doors: the two cell doors and the enemy's door are the ones a capture closes.
+    json doors = json::array();
+    auto door = [&](const char* prefab, const std::string& name, V3 hinge, float yaw) {
+        doors.push_back(Instance(prefab, name, hinge, yaw));
+    };
+    door("houseDoor", "FrontDoor", {-13.55f, 0.1f, z0}, 0);
+    door("houseDoor", "BackDoor", {-13.55f, 0.1f, z1}, 0);
+    door("cellDoor", "CellDoor01", {-14, 0.1f, 9.05f}, 90);    // opens into the corridor side, cell 1
+    door("cellDoor", "CellDoor02", {-14, 0.1f, 14.05f}, 90);   // cell 2
+    door("houseDoor", "StorageDoor", {-14, 0.1f, 18.55f}, 90);
+    door("houseDoor", "KitchenDoor", {-12, 0.1f, 9.05f}, 90);
+    door("houseDoor", "EnemyDoor", {-12, 0.1f, 15.55f}, 90);
+    h.push_back(Obj("Doors", {}, {}, json::array(), doors));
+
+    // Rooms: cells with a bed and a bucket-corner, the storage, the kitchen, the enemy's room.
+    json rooms = json::array();
+    rooms.push_back(Obj("Cell 1", {}, {}, json::array(),
+                        json::array({Instance("bed", "Bed", {-19.2f, 0.1f, 8.5f}),
+                                     Obj("Chains", {-19.9f, 1.6f, 7.2f}, {}, json::array({Mesh("box", {0.04f, 0.8f, 0.04f}, kIron, "metal", true)})),
+                                     Obj("Stain", {-16.5f, 0.105f, 7.5f}, {}, json::array({Mesh("plane", {1.2f, 0, 0.8f}, {0.16f, 0.04f, 0.03f}, nullptr, true)})),
+                                     Bulb("Cell 1 Bulb", {-17, 2.6f, 8.5f}, {0.9f, 0.55f, 0.35f}, 0.6f, 5)})));
+    rooms.push_back(Obj("Cell 2", {}, {}, json::array(),
+                        json::array({Instance("bed", "Bed", {-19.2f, 0.1f, 13.5f}),
+                                     Instance("crate", "Crate", {-15.2f, 0.1f, 15.2f}, 10)})));
+    rooms.push_back(Obj("Storage", {}, {}, json::array(),
+                        json::array({Instance("crate", "Crate 1", {-19.3f, 0.1f, 19.2f}), Instance("crate", "Crate 2", {-18.4f, 0.1f, 19.3f}, 15),
+                                     Instance("barrel", "Barrel", {-19.3f, 0.1f, 16.8f}),
+                                     Instance("wardrobe", "Wardrobe Storage", {-16.2f, 0.1f, 19.55f}, 180),
+                                     Bulb("Storage Bulb", {-17, 2.6f, 18}, {0.9f, 0.6f, 0.4f}, 0.5f, 5)})));
+    rooms.push_back(Obj("Kitchen", {}, {}, json::array(),
+                        json::array({Solid("Counter", {-6.5f, 0.55f, 8.5f}, {0.7f, 0.9f, 3.5f}, {0.35f, 0.3f, 0.25f}, "planks"),
+                                     Solid("Table", {-9.5f, 0.8f, 8.2f}, {1.4f, 0.08f, 0.9f}, kBoards, "planks"),
+                                     Instance("drawers", "Kitchen Drawers", {-9.5f, 0.1f, 10.6f}, 180),
+                                     Bulb("Kitchen Bulb", {-9.2f, 2.5f, 8.5f}, {1.0f, 0.75f, 0.5f}, 1.1f, 7)})));
+    rooms.push_back(Obj("Enemy Room", {}, {}, json::array(),
+                        json::array({Instance("bed", "Bed", {-7.0f, 0.1f, 17.8f}), Instance("drawers", "Bedside Drawers", {-7.0f, 0.1f, 19.5f}, 180),
+                                     Instance("wardrobe", "Wardrobe Enemy Room", {-10.5f, 0.1f, 19.55f}, 180),
+                                     Solid("Desk", {-6.6f, 0.75f, 13.0f}, {0.8f, 0.08f, 1.6f}, kBoards, "planks"),
+                                     Bulb("Enemy Room Bulb", {-9, 2.6f, 15.5f}, {1.0f, 0.5f, 0.35f}, 0.9f, 7)})));
+    rooms.push_back(Obj("Corridor", {}, {}, json::array(),
+                        json::array({Bulb("Corridor Bulb 1", {-13, 2.6f, 9}, {1.0f, 0.65f, 0.4f}, 0.7f, 6),
+                                     Bulb("Corridor Bulb 2", {-13, 2.6f, 16}, {1.0f, 0.65f, 0.4f}, 0.6f, 6)})));
+    h.push_back(Obj("Rooms", {}, {}, json::array(), rooms));
+    // The electric box on the outside of the east wall, by the kitchen.
+    h.push_back(Instance("electricBox", "ElectricBox", {-5.8f, 1.4f, 9.5f}, 90));
+    return Obj("House", {}, {}, json::array(), h);
+}
+
+json Well() {
+    // The ray hits the well's own collider, so the tag the job reads sits with it.
+    json w = Instance("well", "Well", {10, 0, 8});
+    w["tag"] = "Well";
+    w["components"] = json::array({CapsuleCol(0.8f, 0.9f, {0, 0.45f, 0})});
+    // The three water heights the well rises through, inside the ring.
+    w["children"] = json::array({Point("levelOne", {0, 0.5f, 0}), Point("levelTwo", {0, 0.65f, 0}), Point("levelThree", {0, 0.82f, 0})});
+    return Obj("Well Yard", {}, {},
+               json::array(),
+               json::array({w, Lamp("Well Lamp", {12.2f, 0, 9.5f}, -120, {1.0f, 0.72f, 0.45f}, 1.3f, 11),
+                            Instance("barrel", "Rain Barrel", {8.4f, 0, 9.3f}), Instance("crate", "Crate", {11.4f, 0, 6.4f}, 30)}));
+}
+
+json Helipad() {
+    json p = json::array();
+    p.push_back(Obj("Pad", {14, 0.06f, -14}, {}, json::array({Mesh("box", {12, 0.12f, 12}, kConcrete, "concrete", true, 0.4f), BoxCol({12, 0.12f, 12})})));
+    p.back()["tag"] = "Floor";
+    // The painted H and ring.
+    const Rgb paint{0.62f, 0.58f, 0.42f};
+    p.push_back(Obj("H West", {12.8f, 0.125f, -14}, {}, json::array({Mesh("box", {0.5f, 0.01f, 4}, paint, nullptr, true)})));
+    p.push_back(Obj("H East", {15.2f, 0.125f, -14}, {}, json::array({Mesh("box", {0.5f, 0.01f, 4}, paint, nullptr, true)})));
+    p.push_back(Obj("H Bar", {14, 0.125f, -14}, {}, json::array({Mesh("box", {2.0f, 0.01f, 0.5f}, paint, nullptr, true)})));
+    for (int i = 0; i < 4; ++i) {
+        const float sx = (i & 1) ? 1.0f : -1.0f, sz = (i & 2) ? 1.0f : -1.0f;
+        p.push_back(Obj("Pad Light " + std::to_string(i), {14 + sx * 5.6f, 0.18f, -14 + sz * 5.6f}, {},
+                        json::array({Glow(NoShadow(Mesh("sphere", {0.18f, 0.12f, 0.18f}, {0.9f, 0.3f, 0.1f})), {0.8f, 0.25f, 0.05f})})));
+    }
+    // Its capsule (round the cabin, so the ray meets it first) stays off until the door is opened
+    // with the key; then the helicopter is the escape point. The fuel tank is a lock of its own.
+    json heli = Instance("helicopter", "Helicop", {14.5f, 0.12f, -14.5f}, -35);
+    heli["tag"] = "HeliFinish";
+    heli["components"] = json::array({{{"type", "CapsuleCollider"}, {"enabled", false}, {"radius", 1.25}, {"height", 4.2},
+                                       {"direction", 2}, {"center", json::array({0, 1.35, 0.3})}}});
+    heli["children"] = json::array({Tagged(Obj("FuelTank"), "Tank")});
+    p.push_back(heli);
+    p.push_back(Instance("barrel", "Fuel Drum", {19.0f, 0.12f, -10.0f}));
+    p.push_back(Instance("barrel", "Fuel Drum 2", {19.7f, 0.12f, -10.6f}));
+    p.push_back(Lamp("Pad Lamp", {20.3f, 0, -17.5f}, -60, {0.85f, 0.85f, 1.0f}, 1.5f, 14));
+    return Obj("Helipad", {}, {}, json::array(), p);
+}
+
+// Behind the house: the grave, its stone lock that the power slides away, and the power button.
+json Graveyard() {
+    json g = json::array();
+    json grave = Instance("grave", "Grave", {-13, 0, 25.5f}, 0);
+    g.push_back(grave);
+    g.push_back(Solid("GraveStone", {-13, 0.3f, 25.6f}, {1.1f, 0.25f, 2.0f}, {0.36f, 0.36f, 0.35f}, "concrete"));
+    g.push_back(Point("GraveUnlockPos", {-11.5f, 0.3f, 25.6f}));
+    json button = Instance("powerButton", "PowerButton", {-8.5f, 0, 24.5f}, 200);
+    button["tag"] = "PowerButton";
+    // The round button is what the ray hits: it carries the tag too.
+    button["children"] = json::array({Tagged(Obj("Button"), "PowerButton")});
+    g.push_back(button);
+    // A dead tree and a broken fence to frame it.
+    g.push_back(Obj("Dead Tree", {-17, 0, 26}, {},
+                    json::array(),
+                    json::array({Obj("Trunk", {0, 1.8f, 0}, {0, 0, 6}, json::array({Mesh("cylinder", {0.35f, 3.6f, 0.35f}, {0.2f, 0.15f, 0.11f}, "planks", true), CapsuleCol(0.18f, 3.6f)})),
+                                 Obj("Branch 1", {0.6f, 3.0f, 0}, {0, 0, -55}, json::array({Mesh("cylinder", {0.14f, 1.8f, 0.14f}, {0.2f, 0.15f, 0.11f}, "planks", true)})),
+                                 Obj("Branch 2", {-0.4f, 2.6f, 0.3f}, {30, 0, 50}, json::array({Mesh("cylinder", {0.1f, 1.4f, 0.1f}, {0.2f, 0.15f, 0.11f}, "planks", true)})),
+                                 Obj("Noose", {1.3f, 2.7f, 0}, {}, json::array({Mesh("cylinder", {0.02f, 0.9f, 0.02f}, {0.4f, 0.33f, 0.2f}, nullptr, true)}))})));
+    for (int i = 0; i < 6; ++i)
+        g.push_back(Solid("Fence " + std::to_string(i), {-17.5f + 1.5f * static_cast<float>(i), 0.5f, 28.2f}, {0.1f, 1.0f + 0.15f * static_cast<float>(i % 3), 0.1f},
+                          {0.3f, 0.22f, 0.14f}, "planks", static_cast<float>(i * 7 % 11)));
+    g.push_back(Bulb("Grave Light", {-10.5f, 2.6f, 20.4f}, {0.75f, 0.8f, 1.0f}, 0.9f, 9));
+    return Obj("Graveyard", {}, {}, json::array(), g);
+}
+
+// The north-east corner, fenced off with a ruined shed: the scorpion's ground. The sewer's
+// manhole lies inside it.
+json ScorpionCorner() {
+    json a = json::array();
+    // A broken fence of planks on two sides; a gap at (14, 22) and a crawl hole at (22, 14).
+    for (int i = 0; i < 16; ++i) {
+        const float z = 14.5f + static_cast<float>(i);
+        if (std::fabs(z - 22) < 1.2f) continue;
+        a.push_back(Solid("Fence West " + std::to_string(i), {14, 0.8f, z}, {0.12f, 1.6f, 1.0f}, {0.33f, 0.24f, 0.15f}, "planks", static_cast<float>(i % 3) - 1));
+    }
+    for (int i = 0; i < 16; ++i) {
+        const float x = 14.5f + static_cast<float>(i);
+        if (std::fabs(x - 22) < 0.6f) {
+            // The crawl hole: a board missing at the bottom, the top one still across.
+            a.push_back(Solid("Fence South Top", {x, 1.2f, 14}, {1.0f, 0.8f, 0.12f}, {0.33f, 0.24f, 0.15f}, "planks"));
+            continue;
+        }
+        a.push_back(Solid("Fence South " + std::to_string(i), {x, 0.8f, 14}, {1.0f, 1.6f, 0.12f}, {0.33f, 0.24f, 0.15f}, "planks", static_cast<float>(i % 3) - 1));
+    }
+    a.push_back(Volume("Hole Fence", "Hole", {22, 0.4f, 14}, {1.0f, 0.8f, 0.8f}));
+    // Rubble, a collapsed shed, dry ground.
+    a.push_back(Obj("Dry Ground", {22, 0.011f, 22}, {}, json::array({Mesh("plane", {16, 0, 16}, {0.3f, 0.25f, 0.19f}, "dirt", true, 0.5f)})));
+    a.push_back(Solid("Shed Wall", {27.5f, 1.0f, 18}, {0.2f, 2.0f, 4}, {0.33f, 0.24f, 0.15f}, "planks"));
+    a.push_back(Obj("Shed Roof", {26.6f, 1.2f, 18}, {0, 0, 35}, json::array({Mesh("box", {2.4f, 0.08f, 4.2f}, {0.3f, 0.3f, 0.3f}, "metal", true), BoxCol({2.4f, 0.08f, 4.2f})})));
+    const V3 rocks[] = {{18, 0.25f, 26}, {24, 0.3f, 17}, {17, 0.2f, 18}, {27, 0.35f, 27.5f}, {20.5f, 0.2f, 21}};
+    for (int i = 0; i < 5; ++i)
+        a.push_back(Obj("Rock " + std::to_string(i), rocks[i], {0, 30.0f * static_cast<float>(i), 0},
+                        json::array({Mesh("sphere", {0.9f, 0.55f, 0.7f}, {0.33f, 0.31f, 0.28f}, "concrete", true), BoxCol({0.8f, 0.5f, 0.6f})})));
+    // The sewer entrance: a concrete collar with an iron grate; "Sewer" is the finish object.
+    a.push_back(Solid("Manhole Collar", {25, 0.15f, 25}, {1.8f, 0.3f, 1.8f}, kConcrete, "concrete"));
+    json sewer = Obj("Sewer", {25, 0.32f, 25}, {},
+                     json::array({Mesh("box", {1.2f, 0.05f, 1.2f}, {0.15f, 0.15f, 0.14f}, "metal"), BoxCol({1.2f, 0.1f, 1.2f})}));
+    sewer["tag"] = "SewerFinish";
+    sewer["children"] = json::array({Obj("Grate", {0, 0.04f, 0}, {}, json::array({Mesh("box", {1.1f, 0.03f, 0.08f}, kIron, "metal")})),
+                                     Obj("Grate 2", {0, 0.04f, 0}, {0, 90, 0}, json::array({Mesh("box", {1.1f, 0.03f, 0.08f}, kIron, "metal")}))});
+    a.push_back(sewer);
+    // The scorpion, its start and patrol points, the volume in which it sees the player.
+    json sc = Instance("scorpion", "scorpion", {21, 0, 24}, 200);
+    sc["components"] = json::array({{{"type", "Animator"}, {"controller", "scorpion"}}});
+    a.push_back(sc);
+    a.push_back(Point("ScorpionPoint", {21, 0, 24}, 200));
+    json pts = json::array();
+    const V3 patrol[] = {{17, 0, 17}, {24.8f, 0, 15.3f}, {27, 0, 23}, {22, 0, 28}, {16.5f, 0, 26.5f}, {21, 0, 20}};
+    for (int i = 0; i < 6; ++i) pts.push_back(Point("Point " + std::to_string(i), patrol[i]));
+    a.push_back(Obj("ScorpionPatrol", {}, {}, json::array(), pts));
+    a.push_back(Volume("ScorpionSight", "ScorpionSight", {22, 1, 22}, {15.6f, 2, 15.6f}));
+    a.push_back(Obj("Corner Glow", {24.5f, 1.2f, 25}, {}, json::array({PointLight({0.55f, 0.7f, 0.45f}, 0.8f, 6)})));
+    return Obj("scorpionArea", {}, {}, json::array(), a);
+}
+
+// Crates and rubble that break the yard up into cover, and a low crawl under a cart.
+json YardProps() {
+    json p = json::array();
+    const struct {
+        V3 pos;
+        float yaw;
+        const char* prefab;
+    } props[] = {{{-3, 0, -20}, 10, "crate"}, {{-2.2f, 0, -19.4f}, 40, "crate"}, {{4, 0, -22}, 0, "barrel"},
+                 {{-24, 0, -6}, 15, "crate"},  {{-23.2f, 0, -5.2f}, 5, "barrel"}, {{-26, 0, 4}, 30, "crate"},
+                 {{2, 0, 16}, 20, "crate"},    {{2.8f, 0, 16.9f}, 60, "crate"},  {{-1, 0, 22}, 0, "barrel"},
+                 {{25, 0, -3}, 0, "crate"},    {{25.5f, 0, -2.1f}, 25, "crate"}, {{6, 0, -5}, 45, "barrel"}};
+    int i = 0;
+    for (const auto& pr : props) p.push_back(Instance(pr.prefab, std::string("Prop ") + std::to_string(i++), pr.pos, pr.yaw));
+    // A wrecked cart west of the house: the player can crawl under it (a hole), the enemy cannot.
+    p.push_back(Obj("Cart", {-24, 0, 12}, {0, 10, 0},
+                    json::array(),
+                    json::array({Obj("Bed", {0, 0.95f, 0}, {}, json::array({Mesh("box", {2.2f, 0.15f, 3.2f}, {0.3f, 0.22f, 0.14f}, "planks", true), BoxCol({2.2f, 0.15f, 3.2f})})),
+                                 Obj("Side L", {-1.05f, 1.3f, 0}, {}, json::array({Mesh("box", {0.1f, 0.6f, 3.2f}, {0.3f, 0.22f, 0.14f}, "planks", true), BoxCol({0.1f, 0.6f, 3.2f})})),
+                                 Obj("Side R", {1.05f, 1.3f, 0}, {}, json::array({Mesh("box", {0.1f, 0.6f, 3.2f}, {0.3f, 0.22f, 0.14f}, "planks", true), BoxCol({0.1f, 0.6f, 3.2f})})),
+                                 Obj("Wheel", {-1.15f, 0.45f, 1.0f}, {0, 0, 90}, json::array({Mesh("cylinder", {0.9f, 0.1f, 0.9f}, {0.2f, 0.15f, 0.1f}, "planks", true)})),
+                                 Obj("Wheel 2", {1.15f, 0.45f, -1.0f}, {0, 0, 80}, json::array({Mesh("cylinder", {0.9f, 0.1f, 0.9f}, {0.2f, 0.15f, 0.1f}, "planks", true)})),
+                                 Obj("Block", {0, 0.45f, 1.5f}, {}, json::array({Mesh("box", {2.2f, 0.9f, 0.3f}, {0.35f, 0.33f, 0.3f}, "concrete", true), BoxCol({2.2f, 0.9f, 0.3f})})),
+                                 Volume("Hole Cart", "Hole", {0, 0.45f, -0.2f}, {2.0f, 0.8f, 2.6f})})));
+    // The tool shed by the west wall: the third hiding place is in it.
+    json shed = json::array();
+    Wall(shed, "Shed North", {-29.7f, 0, 0}, {-25, 0, 0}, 2.6f, 0.15f, {}, {0.36f, 0.26f, 0.16f}, "planks");
+    Wall(shed, "Shed South", {-29.7f, 0, -5}, {-25, 0, -5}, 2.6f, 0.15f, {}, {0.36f, 0.26f, 0.16f}, "planks");
+    Wall(shed, "Shed East", {-25, 0, -5}, {-25, 0, 0}, 2.6f, 0.15f, {{2.5f, 1.2f, 2.1f}}, {0.36f, 0.26f, 0.16f}, "planks");
+    shed.push_back(Obj("Shed Roof", {-27.3f, 2.7f, -2.5f}, {0, 0, 8}, json::array({Mesh("box", {5.2f, 0.1f, 5.4f}, {0.28f, 0.28f, 0.28f}, "metal", true), BoxCol({5.2f, 0.1f, 5.4f})})));
+    shed.push_back(Instance("wardrobe", "Wardrobe Shed", {-29.2f, 0, -2.5f}, 90));
+    shed.push_back(Bulb("Shed Bulb", {-27.3f, 2.3f, -2.5f}, {0.9f, 0.6f, 0.4f}, 0.5f, 4.5f));
+    p.push_back(Obj("Tool Shed", {}, {}, json::array(), shed));
+    // Floodlights on the wall corners: the yard is never fully dark.
+    p.push_back(Lamp("Yard Lamp West", {-26, 0, -22}, 45, {1.0f, 0.7f, 0.45f}, 1.4f, 14));
+    p.push_back(Lamp("Yard Lamp East", {26, 0, 4}, -90, {1.0f, 0.7f, 0.45f}, 1.2f, 13));
+    p.push_back(Lamp("Yard Lamp North", {-1, 0, 26}, 180, {1.0f, 0.7f, 0.45f}, 1.2f, 13));
+    return Obj("Yard Props", {}, {}, json::array(), p);
+}
+
+// Floor-material volumes: entering one selects its footstep set, so they must tile the ground
+// without overlapping (leaving a volume for one it overlapped would not switch the set back).
+// The named areas are laid first; the rest of the yard is cut into dirt strips around them.
+json FloorVolumes() {
+    struct Area {
+        const char* name;
+        const char* tag;
+        float x0, z0, x1, z1;
+    };
+    const Area areas[] = {
+        {"Kitchen Tiles", "TileFloor", -12, 6, -6, 11},       {"Cells Boards", "WoodFloor", -20, 6, -14, 20},
+        {"Corridor Boards", "WoodFloor", -14, 6, -12, 20},    {"Enemy Room Boards", "WoodFloor", -12, 11, -6, 20},
+        {"Porch Boards", "WoodFloor", -15, 3.8f, -11, 6},     {"Helipad Concrete", "TileFloor", 8, -20, 20, -8},
+        {"Gate Concrete", "TileFloor", -4, -30, 4, -24.5f},
+    };
+    json v = json::array();
+    std::vector<float> xs = {-30, 30}, zs = {-30, 30};
+    for (const Area& a : areas) {
+        v.push_back(Volume(a.name, a.tag, {(a.x0 + a.x1) * 0.5f, 1, (a.z0 + a.z1) * 0.5f}, {a.x1 - a.x0, 2, a.z1 - a.z0}));
+        xs.insert(xs.end(), {a.x0, a.x1});
+        zs.insert(zs.end(), {a.z0, a.z1});
+    }
+    std::sort(xs.begin(), xs.end());
+    xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
+    std::sort(zs.begin(), zs.end());
+    zs.erase(std::unique(zs.begin(), zs.end()), zs.end());
+    auto covered = [&](float x, float z) {
+        for (const Area& a : areas)
+            if (x > a.x0 && x < a.x1 && z > a.z0 && z < a.z1) return true;
+        return false;
+    };
+    int n = 0;
+    for (size_t j = 0; j + 1 < zs.size(); ++j) {
+        const float z0 = zs[j], z1 = zs[j + 1];
+        size_t i = 0;
+        while (i + 1 < xs.size()) {
+            if (covered((xs[i] + xs[i + 1]) * 0.5f, (z0 + z1) * 0.5f)) {
+                ++i;
+                continue;
+            }
+            size_t k = i;
+            while (k + 1 < xs.size() && !covered((xs[k] + xs[k + 1]) * 0.5f, (z0 + z1) * 0.5f)) ++k;
+            const float x0 = xs[i], x1 = xs[k];
+            v.push_back(Volume("Yard Dirt " + std::to_string(n++), "DirtFloor", {(x0 + x1) * 0.5f, 1, (z0 + z1) * 0.5f},
+                               {x1 - x0, 2, z1 - z0}));
+            i = k;
+        }
+    }
+    return Obj("FloorVolumes", {}, {}, json::array(), v);
+}
+
+json CrackingPoints() {
+    json c = json::array();
+    const V3 at[] = {{-13, 0.5f, 11.5f}, {-13, 0.5f, 17.5f}, {-13, 0.5f, 5.2f}, {-9, 0.5f, 14.5f}};
+    for (int i = 0; i < 4; ++i) c.push_back(Volume("CrackingPoint " + std::to_string(i), "CrackingPoint", at[i], {1.2f, 1, 1.0f}));
+    return Obj("CrackingPoints", {}, {}, json::array(), c);
+}
+
+json Points() {
+    json p = json::array();
+    p.push_back(Point("PlayerPoint", {-17.5f, 1.0f, 8.5f}, 90));  // on the floor of cell 1
+    p.push_back(Point("EnemyStartPoint", {-9, 0.1f, 16}, 180));
+    p.push_back(Point("EnemyPoint", {-9, 0.1f, 17.5f}, 180));     // where he comes back after a shot
+    json patrol = json::array();
+    const V3 route[] = {{-13, 0.1f, 8},  {-13, 0.1f, 18}, {-9, 0.1f, 14}, {-13, 0, 2},   {0, 0, -22}, {-20, 0, -18},
+                        {-24, 0, 6},     {-10, 0, 24},    {6, 0, 20},     {10, 0, 4},    {14, 0, -6},  {-4, 0, -6}};
+    for (int i = 0; i < 12; ++i) patrol.push_back(Point("Point " + std::to_string(i), route[i]));
+    p.push_back(Obj("EnemyPatrol", {}, {}, json::array(), patrol));
+    return Obj("Points", {}, {}, json::array(), p);
+}
+
+// Candidate spots for the items, one group per list of the item layouts, each at least as long
+// as the layouts index it. The drawer spots are the drawers' own "Inside" points.
+json ItemSpots() {
+    struct List {
+        const char* name;
+        std::vector<V3> at;
+    };
+    const List lists[] = {
+        {"Petrol_Pos", {{-27.5f, 0.15f, -4.0f}, {18.4f, 0.25f, -10.8f}}},
+        {"Bucket_Pos", {{-7.2f, 0.2f, 10.2f}, {11.3f, 0.15f, 9.3f}}},
+        {"Book_Pos", {{-6.6f, 0.85f, 13.3f}, {-19.3f, 0.95f, 19.2f}}},
+        {"ScrewDriver_Pos", {{-9.7f, 0.88f, 8.0f}, {-7.2f, 0.1f, -28.8f}}},
+        {"BigOBJ_Pos", {{-28.8f, 0.2f, -0.8f}, {-24.0f, 1.1f, 12.0f}, {17.0f, 0.2f, 27.5f}}},
+        {"Key_Pos", {{-16.0f, 0.15f, 12.2f}, {-13.0f, 0.15f, 19.4f}, {-6.5f, 1.05f, 7.4f}, {-19.3f, 1.0f, 16.8f},
+                     {-11.4f, 0.3f, 4.3f}, {11.4f, 0.85f, 6.4f}, {-3.0f, 0.85f, -20.0f}}},
+        {"Code_Pos", {{-7.0f, 0.6f, 17.4f}, {-4.0f, 0.1f, -27.2f}, {-12.6f, 0.15f, 24.3f}, {-26.0f, 0.15f, -4.4f}}},
+        {"Pryer_Pos", {{9.0f, 0.2f, -19.0f}, {-19.0f, 0.1f, 21.5f}, {25.0f, 0.85f, -3.0f}, {27.0f, 0.1f, 16.5f}}},
+        {"StairPiece_Pos", {{-17.5f, 0.15f, 17.2f}, {-26.0f, 0.85f, 4.0f}, {-1.0f, 0.95f, 22.0f}, {3.5f, 0.1f, -26.5f}}},
+        {"Welder_Pos", {{-28.5f, 0.15f, -4.2f}, {19.2f, 0.2f, -11.6f}, {-10.6f, 0.15f, 12.0f}, {8.4f, 0.95f, 9.3f}}},
+        {"FlashLight_Pos", {{-18.2f, 0.15f, 10.2f}, {-13.4f, 0.15f, 6.8f}}},
+        {"Heli_Test_Pos", {{11, 0.2f, -9.5f}, {12, 0.2f, -9.5f}, {13, 0.2f, -9.5f}, {14, 0.2f, -9.5f}}},
+        {"Door_Test_Pos", {{-1, 0.1f, -25}, {0, 0.1f, -25}, {1, 0.1f, -25}, {2, 0.1f, -25}, {3, 0.1f, -25}}},
+    };
+    json groups = json::array();
+    for (const List& l : lists) {
+        json pts = json::array();
+        for (size_t i = 0; i < l.at.size(); ++i) pts.push_back(Point(std::to_string(i), l.at[i]));
+        groups.push_back(Obj(l.name, {}, {}, json::array(), pts));
+    }
+    groups.push_back(Point("Well_Pos", {10, 0.4f, 8}));
+    return Obj("ItemSpots", {}, {}, json::array(), groups);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_compound_scene OUT.json\n");
+        return 2;
+    }
+    json scene;
+    scene["comment"] =
+        "The compound at dusk, geometry and named places only (written by tools/make_compound_scene). "
+        "The walled yard with the main gate and the keypad, the house with two cells, storage, kitchen "
+        "and the enemy's room, the well, the electric box, the grave and power button behind the house, "
+        "the helicopter on its pad, the scorpion's fenced corner with the sewer entrance, three wardrobes "
+        "to hide in, two crawl holes, floor-material volumes, cracking points, patrol and start points.";
+    scene["settings"] = {
+        {"render",
+         {{"ambient", json::array({0.17, 0.16, 0.2})},
+          {"fog", true},
+          {"fogDensity", 0.03},
+          {"fogColor", json::array({0.2, 0.15, 0.16})},
+          {"skyColor", json::array({0.24, 0.16, 0.17})}}},
+        {"navigation", {{"agentRadius", 0.4}, {"agentHeight", 1.8}, {"agentClimb", 0.35}}},
+        {"physics", {{"gravity", json::array({0, -9.81, 0})}}}};
+    json objects = json::array();
+    // The sun just down behind the west wall: a low, red light and long shadows.
+    objects.push_back(Obj("Sun", {}, {10, 70, 0},
+                          json::array({{{"type", "Light"}, {"lightType", "Directional"}, {"color", A(Rgb{0.85f, 0.48f, 0.36f})},
+                                        {"intensity", 0.5}, {"shadows", true}}})));
+    objects.push_back(Yard());
+    objects.push_back(Perimeter());
+    objects.push_back(Gate());
+    objects.push_back(House());
+    objects.push_back(Well());
+    objects.push_back(Helipad());
+    objects.push_back(Graveyard());
+    objects.push_back(ScorpionCorner());
+    objects.push_back(YardProps());
+    objects.push_back(FloorVolumes());
+    objects.push_back(CrackingPoints());
+    objects.push_back(Points());
+    objects.push_back(ItemSpots());
+    objects.push_back(Obj("Pickables"));  // loose items live here
+    // The guard at his post; his game components come with the game scene.
+    json enemy = Instance("enemy", "enemy", {-9, 0.1f, 16}, 180);
+    enemy["components"] = json::array({{{"type", "Animator"}, {"controller", "enemy"}}});
+    objects.push_back(enemy);
+    json player = Instance("playerBody", "Player", {-17.5f, 1.0f, 8.5f}, 90);
+    objects.push_back(player);
+    scene["objects"] = objects;
+
+    std::ofstream out(argv[1]);
+    out << scene.dump(1) << "\n";
+    return out ? 0 : 1;
+}
