@@ -78,7 +78,7 @@ Samples Bite() {
     for (size_t i = 0; i < squelch.size() && i < wobble.size(); ++i) squelch[i] *= 0.5f + 0.5f * wobble[i];
     Shape(squelch, {{0, 0}, {0.03f, 1}, {0.3f, 0}});
     Put(s, squelch, 0.08f);
-    Put(s, Knock(110, 0.25f, 0.04f, 0.5f), 0.08f);
+    Put(s, Knock(110, 0.25f, 0.04f, 0.25f), 0.08f);
     return s;
 }
 

@@ -358,6 +358,12 @@ void MenuManager::Page03() {
     StoreDifficulty(difficultyName, kDropDownDifficultyNames, difficultyLevel);
 }
 
+void MenuManager::ShowDifficultyChoices() {
+    SetShown(page03, false);
+    SetShown(page01, true);
+    SetShown(page02, true);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Game setup
 
@@ -737,6 +743,7 @@ bool MenuManager::ReceiveMessage(std::string_view method, const engine::MessageA
     else if (method == "SelectPageWithoutTransition") SelectPageWithoutTransition(intArg());
     else if (method == "Back") Back(intArg());
     else if (method == "Page03") Page03();
+    else if (method == "ShowDifficultyChoices") ShowDifficultyChoices();
     else if (method == "SetGameMode") SetGameMode(intArg());
     else if (method == "SetDifficulty") SetDifficulty(intArg());
     else if (method == "TryDifficulty") TryDifficulty();

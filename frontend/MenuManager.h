@@ -121,6 +121,9 @@ public:
     void Back(int transition);
     engine::Sequence BacktoHome(float hideSpeed, int transitionType);
     void Page03();
+    // The ready panel's way back to the buttons and the drop-down: nothing else shows them
+    // again, so a choice made in the list would otherwise stand until the menu reloads.
+    void ShowDifficultyChoices();
 
     // Game setup.
     void SetGameMode(int gameModeSelected);

@@ -104,9 +104,9 @@ Samples WaterTap() {
 Samples GunShot() {
     Samples s(At(1.6f), 0.0f);
     Samples crack = AudioSynth::Noise(0.3f, 1, 901);
-    AudioSynth::Decay(crack, 0.02f);
+    AudioSynth::Decay(crack, 0.025f);
     Put(s, crack, 0);
-    Put(s, Knock(55, 0.4f, 0.08f, 1.0f), 0);
+    Put(s, Knock(55, 0.4f, 0.07f, 0.55f), 0);
     Samples tail = Band(1.4f, 200, 2500, 903, 0.35f);
     Shape(tail, {{0, 0}, {0.02f, 1}, {1.4f, 0}});
     AudioSynth::Decay(tail, 0.35f);

@@ -15,13 +15,14 @@ using namespace captive::sound;
 // `i` varies seed, pitch and timing so consecutive steps never repeat exactly.
 Samples TileStep(int i) {
     const float v = 1 + 0.06f * static_cast<float>(i - 1);
-    Samples s = Knock(95 * v, 0.2f, 0.018f, 0.55f);
-    Samples heel = Band(0.06f, 2200, 8500, static_cast<uint32_t>(11 + i * 7));
-    AudioSynth::Decay(heel, 0.007f);
-    Put(s, heel, 0, 0.9f);
-    Samples toe = Band(0.05f, 3000, 9000, static_cast<uint32_t>(31 + i * 5));
-    AudioSynth::Decay(toe, 0.006f);
-    Put(s, toe, 0.055f + 0.01f * static_cast<float>(i), 0.45f);
+    // Hard floor: the click of the heel carries the sound, the body's thump stays under it.
+    Samples s = Knock(95 * v, 0.2f, 0.015f, 0.28f);
+    Samples heel = Band(0.08f, 1800, 8500, static_cast<uint32_t>(11 + i * 7));
+    AudioSynth::Decay(heel, 0.012f);
+    Put(s, heel, 0, 1.0f);
+    Samples toe = Band(0.06f, 2500, 9000, static_cast<uint32_t>(31 + i * 5));
+    AudioSynth::Decay(toe, 0.009f);
+    Put(s, toe, 0.055f + 0.01f * static_cast<float>(i), 0.6f);
     Samples grit = Band(0.12f, 1500, 6000, static_cast<uint32_t>(51 + i), 0.12f);
     AudioSynth::Decay(grit, 0.04f);
     Put(s, grit, 0.01f);

@@ -193,6 +193,10 @@ json Scorpion() {
                                      json::array({Mesh("sphere", {0.26f, 0.12f, 0.3f}, kChitin, "metal")})),
                                  Obj("Abdomen", {0, 0.02f, -0.16f}, {},
                                      json::array({Mesh("sphere", {0.24f, 0.11f, 0.32f}, kChitinLight, "metal")})),
+                                 // Overlapping plates down the back: the segmented body that says scorpion.
+                                 Obj("Plate1", {0, 0.065f, -0.06f}, {-6, 0, 0}, json::array({Mesh("box", {0.2f, 0.025f, 0.08f}, kChitin, "metal")})),
+                                 Obj("Plate2", {0, 0.068f, -0.15f}, {-4, 0, 0}, json::array({Mesh("box", {0.21f, 0.025f, 0.08f}, kChitin, "metal")})),
+                                 Obj("Plate3", {0, 0.062f, -0.24f}, {4, 0, 0}, json::array({Mesh("box", {0.18f, 0.025f, 0.08f}, kChitin, "metal")})),
                                  Obj("EyeL", {-0.03f, 0.075f, 0.2f}, {},
                                      json::array({Glow(Mesh("sphere", {0.025f, 0.025f, 0.025f}, {0.5f, 0.1f, 0.05f}),
                                                        {0.35f, 0.04f, 0.0f})})),

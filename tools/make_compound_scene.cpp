@@ -603,9 +603,9 @@ int main(int argc, char** argv) {
         {"physics", {{"gravity", json::array({0, -9.81, 0})}}}};
     json objects = json::array();
     // The sun just down behind the west wall: a low, red light and long shadows.
-    objects.push_back(Obj("Sun", {}, {10, 70, 0},
+    objects.push_back(Obj("Sun", {}, {16, 70, 0},
                           json::array({{{"type", "Light"}, {"lightType", "Directional"}, {"color", A(Rgb{0.85f, 0.48f, 0.36f})},
-                                        {"intensity", 0.5}, {"shadows", true}}})));
+                                        {"intensity", 0.65}, {"shadows", true}}})));
     objects.push_back(Yard());
     objects.push_back(Perimeter());
     objects.push_back(Gate());

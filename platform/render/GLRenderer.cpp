@@ -469,9 +469,6 @@ void AppendWorld(const Mesh& m, const Mat4& w, std::vector<MeshVertex>& verts, s
     }
 }
 
-// In a light mask beside the point lights' bits: the spot light reaches.
-constexpr uint32_t kSpotBit = 1u << 31;
-
 // Movers with at most this many vertices are merged per material each frame.
 constexpr size_t kMergeVertices = 128;
 
@@ -738,7 +735,7 @@ bool GLRenderer::Init(std::string* error) {
 #if defined(__GLIBC__)
     // llvmpipe allocates and frees large blocks every frame (vertex data, bins). Keep freed
     // memory in the heap: returned to the kernel, it comes back as page faults next frame
-    // (measured: some 0.3 ms of the submitting thread per frame).
+    // (measured: 0.1 to 0.3 ms of the submitting thread per frame).
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     if (renderer && std::strstr(renderer, "llvmpipe")) {
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -1006,23 +1003,16 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         uint32_t currentKey = ~0u, lightMask = ~0u;
         uint64_t boundMaterial = 0;
         // Selects the variant, lights and material for a draw; false when no variant compiles.
-        // The point lights (bit i: points[i]) and whether the spot light reach a box.
-        auto lightsOn = [&](const Bounds& b) -> uint32_t {
-            uint32_t mask = 0;
-            for (size_t i = 0; i < points.size(); ++i)
-                if (reaches({pp[i * 4], pp[i * 4 + 1], pp[i * 4 + 2]}, pp[i * 4 + 3], b)) mask |= 1u << i;
-            if (spotOn && reaches(spotPos, spot->range, b) && InCone(spotPos, spotDir, spotCosOuter, b)) mask |= kSpotBit;
-            return mask;
-        };
-        auto prepare = [&](const Material& m, uint32_t lights, bool baked) -> bool {
+        auto prepare = [&](const Material& m, const Bounds& b, bool baked) -> bool {
             uint32_t mask = 0;
             LitKey key;
             key.baked = baked;
             key.unlit = m.unlit();
             key.fog = fogOn;
             if (!key.unlit) {
-                mask = lights & ~kSpotBit;
-                key.spot = (lights & kSpotBit) != 0;
+                for (size_t i = 0; i < points.size(); ++i)
+                    if (reaches({pp[i * 4], pp[i * 4 + 1], pp[i * 4 + 2]}, pp[i * 4 + 3], b)) mask |= 1u << i;
+                key.spot = spotOn && reaches(spotPos, spot->range, b) && InCone(spotPos, spotDir, spotCosOuter, b);
                 key.points = static_cast<uint8_t>(std::popcount(mask));
                 key.dir = dir != nullptr;
                 key.shadow = key.dir && shadows;
@@ -1064,7 +1054,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             return true;
         };
         auto drawRenderer = [&](MeshRenderer* r, Material* m) {
-            if (!prepare(*m, lightsOn(r->worldBounds()), false)) return;
+            if (!prepare(*m, r->worldBounds(), false)) return;
             GpuMesh* g = d.MeshFor(r->mesh());
             const Mat4& model = r->transform().localToWorldMatrix();
             float nm[9];
@@ -1081,17 +1071,15 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             st.triangles += g->count / 3;
         };
         // Per batch, the chunks in view at their level of detail, as index ranges for one
-        // multi-draw per set of lights reaching them (a chunk out of every lamp's range is not
-        // shaded for four); neighbouring ranges are merged.
-        struct Range {
-            uint32_t lights, first, count;
-        };
-        std::vector<Range> ranges;
+        // multi-draw; neighbouring ranges are merged.
         std::vector<GLsizei> counts;
         std::vector<const void*> offsets;
         auto drawBatch = [&](size_t i) {
             const StaticBatch& b = *d.batcher.batches()[i];
-            ranges.clear();
+            counts.clear();
+            offsets.clear();
+            uint32_t end = ~0u;
+            GLsizei tris = 0;
             for (const StaticChunk& ch : b.chunks) {
                 if (tooFar(ch.bounds, ch.size) || (b.chunks.size() > 1 && !frustum.Visible(ch.bounds))) {
                     ++st.chunksCulled;
@@ -1100,44 +1088,28 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 const bool coarse = detailPerMetre > 0 && nearest(ch.bounds) > ch.size * detailPerMetre;
                 const uint32_t first = coarse ? ch.coarseFirst : ch.first, count = coarse ? ch.coarseCount : ch.count;
                 if (count == 0) continue;
-                ranges.push_back({b.material->unlit() ? 0u : lightsOn(ch.bounds), first, count});
-            }
-            if (ranges.empty()) return;
-            // Fewest lights first: the cheap variant lays down depth ahead of the costly one.
-            std::stable_sort(ranges.begin(), ranges.end(), [](const Range& x, const Range& y) {
-                const int px = std::popcount(x.lights), py = std::popcount(y.lights);
-                return px != py ? px < py : x.lights < y.lights;
-            });
-            glBindVertexArray(d.batchGpu[i].vao);
-            for (size_t g = 0; g < ranges.size();) {
-                const uint32_t lights = ranges[g].lights;
-                counts.clear();
-                offsets.clear();
-                uint32_t end = ~0u;
-                GLsizei tris = 0;
-                for (; g < ranges.size() && ranges[g].lights == lights; ++g) {
-                    const Range& r = ranges[g];
-                    if (r.first == end) {
-                        counts.back() += static_cast<GLsizei>(r.count);
-                    } else {
-                        counts.push_back(static_cast<GLsizei>(r.count));
-                        offsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(r.first) * sizeof(uint32_t)));
-                    }
-                    end = r.first + r.count;
-                    tris += static_cast<GLsizei>(r.count / 3);
+                if (first == end) {
+                    counts.back() += static_cast<GLsizei>(count);
+                } else {
+                    counts.push_back(static_cast<GLsizei>(count));
+                    offsets.push_back(reinterpret_cast<const void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
                 }
-                if (!prepare(*b.material, lights, true)) return;
-                if (counts.size() == 1)
-                    InGl([&] { glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]); });
-                else
-                    InGl([&] {
-                        glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
-                                            static_cast<GLsizei>(counts.size()));
-                    });
-                ++st.drawCalls;
-                st.triangles += tris;
+                end = first + count;
+                tris += static_cast<GLsizei>(count / 3);
             }
+            if (counts.empty()) return;
+            if (!prepare(*b.material, b.mesh.bounds(), true)) return;
+            glBindVertexArray(d.batchGpu[i].vao);
+            if (counts.size() == 1)
+                InGl([&] { glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]); });
+            else
+                InGl([&] {
+                    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
+                                        static_cast<GLsizei>(counts.size()));
+                });
+            ++st.drawCalls;
             ++st.staticBatches;
+            st.triangles += tris;
         };
 
         // Static batches (already in world space) near to far, so the depth test rejects what
@@ -1180,7 +1152,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 bb.Encapsulate(wb.min);
                 bb.Encapsulate(wb.max);
             }
-            if (!prepare(*items[0]->m, lightsOn(bb), true)) continue;
+            if (!prepare(*items[0]->m, bb, true)) continue;
             GpuMesh& g = d.moverGpu[id];
             InGl([&] { g.Upload(d.moverVerts, d.moverIdx, GL_STREAM_DRAW); });
             g.revision = d.frame;  // last used, for PurgeMeshes

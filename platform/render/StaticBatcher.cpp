@@ -65,7 +65,8 @@ public:
         boxes_.push_back({r, r->transform().localToWorldMatrix().Inverse(), r->mesh()->bounds(), wb,
                           StaticChunk::VisibleSize(wb)});
         const auto id = static_cast<uint32_t>(boxes_.size() - 1);
-        ForCells(wb, [&](int64_t key) { cells_[key].push_back(id); });
+        if (Huge(wb)) huge_.push_back(id);
+        else ForCells(wb, [&](int64_t key) { cells_[key].push_back(id); });
     }
 
     // Boxes that may hide part of `r`: overlapping it, not itself, and at least as large, so
@@ -73,18 +74,29 @@ public:
     void Candidates(const MeshRenderer* r, const Bounds& wb, std::vector<const Occluder*>& out) const {
         out.clear();
         const float size = StaticChunk::VisibleSize(wb);
+        auto consider = [&](uint32_t id) {
+            const Occluder& o = boxes_[id];
+            if (o.r == r || o.size < size || !Overlap(o.world, wb, kProbe * 2)) return;
+            if (std::find(out.begin(), out.end(), &o) == out.end()) out.push_back(&o);
+        };
+        for (uint32_t id : huge_) consider(id);
+        if (Huge(wb)) {
+            for (uint32_t id = 0; id < boxes_.size(); ++id) consider(id);
+            return;
+        }
         ForCells(wb, [&](int64_t key) {
             auto it = cells_.find(key);
-            if (it == cells_.end()) return;
-            for (uint32_t id : it->second) {
-                const Occluder& o = boxes_[id];
-                if (o.r == r || o.size < size || !Overlap(o.world, wb, kProbe * 2)) continue;
-                if (std::find(out.begin(), out.end(), &o) == out.end()) out.push_back(&o);
-            }
+            if (it != cells_.end())
+                for (uint32_t id : it->second) consider(id);
         });
     }
 
 private:
+    // Too many squares to list it in (or look it up by) each: a ground of kilometres.
+    static bool Huge(const Bounds& b) {
+        const Vec3 e = b.Size();
+        return !(e.x < 64 * kCell && e.z < 64 * kCell);
+    }
     template <class F> static void ForCells(const Bounds& b, F&& f) {
         const int x0 = static_cast<int>(std::floor((b.min.x - kProbe) / kCell));
         const int x1 = static_cast<int>(std::floor((b.max.x + kProbe) / kCell));
@@ -94,6 +106,7 @@ private:
             for (int z = z0; z <= z1; ++z) f(static_cast<int64_t>(x) << 32 ^ static_cast<uint32_t>(z));
     }
     std::vector<Occluder> boxes_;
+    std::vector<uint32_t> huge_;
     std::unordered_map<int64_t, std::vector<uint32_t>> cells_;
 };
 

@@ -297,6 +297,46 @@ TEST(ShippedLanguageFile, every_language_holds_every_key_the_code_reads_and_the_
     }
 }
 
+// A language button stores "index,CODE": the code must name a block of the language file (else
+// no text changes), and the index must point at that same code in the menu's language list
+// (else the wrong font and analytics name go with it).
+void CollectLanguageButtons(const engine::Json& node, std::vector<std::string>& args,
+                            std::vector<std::string>& listCodes) {
+    if (node.is_object()) {
+        auto method = node.find("method");
+        auto arg = node.find("arg");
+        if (method != node.end() && *method == "onClick_ChangeLanguage" && arg != node.end() && arg->is_string())
+            args.push_back(arg->get<std::string>());
+        auto languages = node.find("Languages");
+        if (languages != node.end() && languages->is_array() && listCodes.empty())
+            for (const engine::Json& info : *languages) listCodes.push_back(info.value("languageCode", ""));
+    }
+    if (node.is_structured())
+        for (const engine::Json& child : node) CollectLanguageButtons(child, args, listCodes);
+}
+
+TEST(ShippedLanguageFile, every_language_button_of_the_menu_names_a_language_of_the_file) {
+    const std::filesystem::path data = CAPTIVE_SOURCE_DATA_DIR;
+    std::optional<engine::Json> menu = engine::ParseJson(ReadWhole(data / "scenes" / "menu.json"));
+    std::optional<engine::Json> root = engine::ParseJson(ReadWhole(data / "MV_Language.json"));
+    ASSERT_TRUE(menu && root && root->is_object());
+    std::vector<std::string> args, listCodes;
+    CollectLanguageButtons(*menu, args, listCodes);
+    std::set<std::string> offered;
+    for (const std::string& arg : args) {
+        SCOPED_TRACE(arg);
+        const size_t comma = arg.find(',');
+        ASSERT_NE(comma, std::string::npos);
+        const std::string code = arg.substr(comma + 1);
+        const size_t index = std::stoul(arg.substr(0, comma));
+        offered.insert(code);
+        EXPECT_TRUE(root->contains(code));
+        ASSERT_LT(index, listCodes.size());
+        EXPECT_EQ(listCodes[index], code);
+    }
+    for (const char* code : {"EN", "FR", "SP", "IT", "PT", "RU", "TR"}) EXPECT_TRUE(offered.count(code)) << code;
+}
+
 // Records the names a component reflects, in the order it reflects them.
 class FieldNames final : public engine::Reflector {
 public:

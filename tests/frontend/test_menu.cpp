@@ -310,6 +310,27 @@ TEST_F(MenuScene, the_three_difficulty_operations_use_their_own_tables) {
     EXPECT_TRUE(menu_->page03->activeSelf());
 }
 
+TEST_F(MenuScene, the_lists_ready_panel_leads_back_to_the_choices) {
+    StartMenu();
+    UIGroup* page = menu_->pages[2].get();
+    page->gameObject().SetActive(true);
+    page->SetAlpha(1);
+    page->interactable = true;
+    const std::string flow = kPages + "Difficulty/";
+    menu_->difficultyDD->SetValue(1);
+    Press(flow + "Page02/ChooseButton");
+    EXPECT_EQ(Prefs::GetString("Difficulty"), "Extreme");
+    ASSERT_TRUE(Shown(flow + "Page03"));
+    ASSERT_FALSE(Shown(flow + "Page01"));
+
+    Press(flow + "Page03/ChooseAgain");
+    EXPECT_FALSE(Shown(flow + "Page03"));
+    EXPECT_TRUE(Shown(flow + "Page02"));
+    Press(flow + "Page01/Buttons/Difficulty2");
+    EXPECT_EQ(Prefs::GetString("Difficulty"), "Normal");
+    EXPECT_TRUE(Shown(flow + "StartButton"));
+}
+
 TEST_F(MenuScene, a_locked_nightmare_level_opens_the_dialog_and_trying_it_once_stores_no_unlock) {
     StartMenu();
     menu_->SetGameMode(1);

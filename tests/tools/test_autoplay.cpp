@@ -123,6 +123,20 @@ INSTANTIATE_TEST_SUITE_P(Yard, EveryRoute,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// The room holding the code note is locked with the bookshelf key: the bot learns it when the door stops it.
+TEST(AutoplayBlocker, a_locked_door_across_the_way_is_opened_with_its_key_first) {
+    Outcome r = Play("gate", 1, 400, [] {
+        GameObject* door = FindObject("RoomDoor");
+        door->tag = "Locked";
+        auto* lock = door->AddComponent<captive::LockInteraction>();
+        lock->objFunction = "Door";
+        lock->languageKey = "LockedNeedItem";
+        lock->requiredItem = FindObject("Pickables/BookshelfKey");
+    });
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.endings, std::vector<std::string>{"Escape01"});
+}
+
 struct FailCase {
     const char* name;
     const char* route;

@@ -180,8 +180,8 @@ bool AutoplayBot::FindPlayer() {
 void AutoplayBot::ResetDrive() {
     for (const char* axis : {"Horizontal", "Vertical", "Mouse X", "Mouse Y"}) engine::Input::ClearSimulatedAxis(axis);
     if (eHeld_) engine::Input::SimulateKey(engine::Key::E, false);
-    engine::Input::SimulateKey(engine::Key::T, false);
-    eHeld_ = false;
+    if (tHeld_) engine::Input::SimulateKey(engine::Key::T, false);
+    eHeld_ = tHeld_ = false;
     if (filling_ && interaction_ && interaction_->fillBtn)
         if (auto* b = interaction_->fillBtn->GetComponent<captive::fuelFillButton>()) b->OnPointerUp({});
     filling_ = false;
@@ -274,6 +274,14 @@ Goal AutoplayBot::Plan() {
             break;
     }
     if (!haveCheck) return Make(Goal::Kind::GiveUp, nullptr, std::string("the scene has no check for this route"));
+    if (LockInteraction* in = blocker_.get(); in && in->locked) {
+        Goal g = PlanLock(*in, 0);
+        // A blocker the bot cannot open is walked round instead.
+        if (g.kind != Goal::Kind::GiveUp) return g;
+        blocker_ = nullptr;
+    } else {
+        blocker_ = nullptr;
+    }
     for (size_t i = 0; i < locks.size(); ++i) {
         LockInteraction* lock = locks[i].get();
         if (!lock)
@@ -445,7 +453,10 @@ void AutoplayBot::Frame() {
         engine::Input::SimulateKey(engine::Key::E, false);
         eHeld_ = false;
     }
-    engine::Input::SimulateKey(engine::Key::T, false);
+    if (tHeld_) {
+        engine::Input::SimulateKey(engine::Key::T, false);
+        tHeld_ = false;
+    }
     if (gameOver_) {
         GiveUp("the game ended in a death scene");
         return;
@@ -460,7 +471,10 @@ void AutoplayBot::Frame() {
         goalKey_.clear();
         ResetDrive();
     }
-    if (!FindPlayer()) return;
+    if (!FindPlayer()) {
+        Step("wait for the player (no interaction controller with a movement controller in the scene)", nullptr);
+        return;
+    }
     if (engine::Time::timeScale() <= 0) return;
     if (cooldown_ > 0) {
         cooldown_ -= dt;
@@ -510,6 +524,7 @@ void AutoplayBot::Act(const Goal& g, float dt) {
     if (g.kind == Goal::Kind::Drop) {
         Stand();
         engine::Input::SimulateKey(engine::Key::T, true);  // held for one frame: DropItem once
+        tHeld_ = true;
         cooldown_ = 0.2f;
         return;
     }
@@ -582,6 +597,13 @@ void AutoplayBot::Act(const Goal& g, float dt) {
             PressE();
             cooldown_ = 1.0f;
             Step("open the door " + NameOf(seen) + " on the way", seen);
+            return;
+        }
+    // A lock across the way (a locked door, a plank) that holds the bot up: open it first.
+    if (seen && seen != target && seen->CompareTag("Locked") && interaction_->hit.distance < 1.6f && sinceProgress_ > 2)
+        if (auto* lock = seen->GetComponent<LockInteraction>(); lock && lock->locked && lock != blocker_.get()) {
+            blocker_ = lock;
+            engine::Log::Info("autoplay: " + NameOf(seen) + " bars the way to " + NameOf(target));
             return;
         }
 

@@ -95,6 +95,7 @@ private:
 
     engine::Ref<captive::Interaction> interaction_;
     engine::Ref<captive::FirstPersonController> fpc_;
+    engine::Ref<captive::LockInteraction> blocker_;  // a lock found across the way, opened before the route goes on
 
     // Driving state of the current goal.
     std::string goalKey_;
@@ -104,6 +105,7 @@ private:
     bool havePath_ = false;
     float cooldown_ = 0;        // after a press: let the world answer before planning on
     bool eHeld_ = false;
+    bool tHeld_ = false;
     bool filling_ = false;
     float aimTime_ = 0;         // aimed at the goal but the ray is elsewhere
     float bestDistance_ = 1e9f;

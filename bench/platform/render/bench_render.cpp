@@ -228,13 +228,14 @@ void BM_CompoundFrame(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) c->engine.Step(1.0f / 60);
     c->render->WaitForGPU();
     int frame = 0;
-    double submit = 0, engineShare = 0;
+    double submit = 0, engineShare = 0, swap = 0;
     const double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         Animate(*c, ++frame);
         c->engine.Step(1.0f / 60);
         submit += c->render->stats().submitMs;
         engineShare += c->render->stats().engineMs;
+        swap += c->render->stats().swapMs;
     }
     c->render->WaitForGPU();
     const double cpu = ProcessCpuSeconds() - cpu0;
@@ -245,6 +246,8 @@ void BM_CompoundFrame(benchmark::State& state) {
     state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
     // The renderer's own part of submit_ms (the rest is inside the GL's calls).
     state.counters["engine_ms"] = engineShare / static_cast<double>(state.iterations());
+    // Wall time in the buffer swap: waiting there means the rasteriser had not caught up.
+    state.counters["swap_ms"] = swap / static_cast<double>(state.iterations());
     state.counters["objects"] = c->objects;
     state.counters["draws"] = s.drawCalls;
     state.counters["tris"] = s.triangles;

@@ -224,3 +224,87 @@ TEST_F(RenderObjects, static_renderers_merge_per_material_and_rebuild_on_change)
     EXPECT_EQ(batcher.batches().size(), 2u);
     EXPECT_FALSE(batcher.Update());
 }
+
+namespace {
+
+// The triangles and vertices a static renderer contributes to its (own-material) batch.
+struct Baked {
+    size_t tris = 0, verts = 0;
+    int facingDown = 0;  // triangles whose vertex normals all point down
+};
+Baked BakedOf(const StaticBatcher& batcher, MeshRenderer* r) {
+    for (const auto& b : batcher.batches()) {
+        if (b->material != r->sharedMaterialPtr()) continue;
+        Baked out{b->fullCount / 3, b->mesh.vertices.size(), 0};
+        for (uint32_t i = 0; i < b->fullCount; i += 3) {
+            bool down = true;
+            for (uint32_t k = 0; k < 3; ++k) down = down && b->mesh.vertices[b->mesh.indices[i + k]].normal.y < -0.9f;
+            out.facingDown += down;
+        }
+        return out;
+    }
+    ADD_FAILURE() << "no batch for " << r->gameObject().name;
+    return {};
+}
+
+}  // namespace
+
+TEST_F(RenderObjects, faces_against_or_inside_static_opaque_boxes_are_left_out_of_batches) {
+    struct Case {
+        const char* what;
+        float crateY;       // a 1 m crate's centre; the ground's top is at y = 0
+        float crateX;
+        bool groundStatic;
+        float groundAlpha;
+        size_t crateTris;   // of 12
+    } cases[] = {
+        {"resting on the ground: no bottom", 0.5f, 0, true, 1, 10},
+        {"sunk 5 cm into the ground", 0.45f, 0, true, 1, 10},
+        {"5 cm above the ground", 0.55f, 0, true, 1, 12},
+        {"overhanging the ground's edge", 0.5f, 4.8f, true, 1, 12},
+        {"on a moving ground", 0.5f, 0, false, 1, 12},
+        {"on a see-through ground", 0.5f, 0, true, 0.5f, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.scenes().NewScene("hidden");
+        MeshRenderer* ground = Make("Ground", {0.4f, 0.3f, 0.2f, c.groundAlpha}, c.groundStatic, {0, -0.1f, 0});
+        ground->size = {10, 0.2f, 10};
+        MeshRenderer* crate = Make("Crate", Color::Red(), true, {c.crateX, c.crateY, 0});
+        StaticBatcher batcher;
+        batcher.Update();
+        const Baked baked = BakedOf(batcher, crate);
+        EXPECT_EQ(baked.tris, c.crateTris);
+        // The vertices only the dropped face used go too.
+        EXPECT_EQ(baked.verts, c.crateTris * 2);
+        EXPECT_EQ(baked.facingDown, c.crateTris == 12 ? 2 : 0);
+        if (c.groundStatic && c.groundAlpha == 1) {
+            EXPECT_EQ(BakedOf(batcher, ground).tris, 12u) << "a smaller box hides nothing of the ground";
+        }
+        EXPECT_EQ(batcher.hiddenTriangles(), 12 - c.crateTris);
+    }
+}
+
+TEST_F(RenderObjects, adjoining_panels_drop_their_shared_ends_and_a_barrel_its_buried_cap) {
+    // Two wall panels end to end, up in the air: each loses the end that touches the other.
+    MeshRenderer* left = Make("Left", Color::Red(), true, {-1, 5, 0});
+    MeshRenderer* right = Make("Right", Color::Blue(), true, {1, 5, 0});
+    left->size = right->size = {2, 1, 0.2f};
+    // A barrel on the ground: its bottom cap goes, in the full and the coarse form alike.
+    MeshRenderer* ground = Make("Ground", Color::Green(), true, {0, -0.1f, 0});
+    ground->size = {10, 0.2f, 10};
+    MeshRenderer* barrel = Make("Barrel", Color::White(), true, {3, 0.45f, 3});
+    barrel->meshName = "cylinder";
+    barrel->size = {0.6f, 0.9f, 0.6f};
+    StaticBatcher batcher;
+    batcher.Update();
+    EXPECT_EQ(BakedOf(batcher, left).tris, 10u);
+    EXPECT_EQ(BakedOf(batcher, right).tris, 10u);
+    // A cylinder of s facets has 2s side and 2(s - 2) cap triangles.
+    auto capOf = [](size_t tris) { return (tris + 4) / 4 - 2; };
+    const size_t full = barrel->mesh()->triangleCount(), coarse = barrel->coarseMesh()->triangleCount();
+    const Baked baked = BakedOf(batcher, barrel);
+    EXPECT_EQ(baked.tris, full - capOf(full));
+    EXPECT_EQ(baked.facingDown, 0);
+    EXPECT_EQ(batcher.hiddenTriangles(), 2 + 2 + capOf(full) + capOf(coarse));
+}
