@@ -133,8 +133,8 @@ json GuardRoot() {
 }
 
 // ---- the scorpion ------------------------------------------------------------------------------
-// Modelled about 0.8 m from claws to tail and scaled to 1.3 m: big enough to be a hazard at a glance. The tail is a chain of
-// five pivots arched over the back; "Sting" at its tip.
+// Modelled about 0.8 m from claws to tail and scaled to 1.3 m: big enough to be a hazard at a
+// glance. The tail is a chain of five pivots arched over the back; "Sting" at its tip.
 json Scorpion() {
     json legs = json::array();
     for (int side = 0; side < 2; ++side) {
@@ -157,9 +157,8 @@ json Scorpion() {
     auto claw = [&](const std::string& s, float sx) {
         json pincer = Obj("Pincer" + s, {0, 0.0f, 0.12f}, {0, sx * 12, 0},
                           json::array(),
-                          json::array({Obj("Upper", {0, 0.015f, 0.1f}, {},
+                          json::array({Obj("Upper", {0, 0.015f, 0.1f}, {90, 0, 0},
                                            json::array({Mesh("capsule", {0.055f, 0.22f, 0.045f}, kChitin)}))}));
-        pincer["children"][0]["rotation"] = json::array({90, 0, 0});
         json hand = Obj("Hand" + s, {0, 0, 0.2f}, {0, sx * -35, 0},
                         json::array({Mesh("sphere", {0.15f, 0.085f, 0.2f}, kChitinLight, "metal")}),
                         json::array({pincer,
@@ -377,19 +376,21 @@ json PowerButton() {
     return Obj("powerButton", {}, {}, json::array(), kids);
 }
 
-// The keypad by the gate: nine keys "Key1".."Key9" in a 3x3 grid, the "KeypadLock" cover in front,
-// and a small display.
+// The keypad by the gate: nine keys "Key1".."Key9" in a 3x3 grid and "KeyOK" under them (tagged
+// "KeypadBtn"), the "KeypadLock" cover in front, and a small display.
 json Keypad() {
     json keys = json::array();
     for (int k = 1; k <= 9; ++k) {
         const int i = k - 1;
-        keys.push_back(Obj("Key" + std::to_string(k), {-0.07f + 0.07f * static_cast<float>(i % 3), 0.075f - 0.06f * static_cast<float>(i / 3), 0.025f}, {},
-                           json::array({Mesh("box", {0.05f, 0.045f, 0.02f}, {0.55f, 0.55f, 0.5f}, "metal"), BoxCol({0.055f, 0.05f, 0.03f})})));
+        keys.push_back(Tagged(Obj("Key" + std::to_string(k), {-0.07f + 0.07f * static_cast<float>(i % 3), 0.075f - 0.06f * static_cast<float>(i / 3), 0.025f}, {},
+                           json::array({Mesh("box", {0.05f, 0.045f, 0.02f}, {0.55f, 0.55f, 0.5f}, "metal"), BoxCol({0.055f, 0.05f, 0.03f})})),
+                              "KeypadBtn"));
     }
     // The confirm key (value 10) under the digits.
-    keys.push_back(Obj("KeyOK", {0, -0.125f, 0.025f}, {},
-                       json::array({Glow(Mesh("box", {0.19f, 0.04f, 0.02f}, {0.1f, 0.35f, 0.12f}, "metal"), {0.01f, 0.06f, 0.02f}),
-                                    BoxCol({0.19f, 0.045f, 0.03f})})));
+    keys.push_back(Tagged(Obj("KeyOK", {0, -0.125f, 0.025f}, {},
+                              json::array({Glow(Mesh("box", {0.19f, 0.04f, 0.02f}, {0.1f, 0.35f, 0.12f}, "metal"), {0.01f, 0.06f, 0.02f}),
+                                           BoxCol({0.19f, 0.045f, 0.03f})})),
+                       "KeypadBtn"));
     json kids = json::array();
     kids.push_back(Obj("Housing", {0, 0, 0}, {}, json::array({Mesh("box", {0.26f, 0.4f, 0.04f}, {0.12f, 0.12f, 0.13f}, "metal")}), keys));
     kids.push_back(Obj("Display", {0, 0.15f, 0.025f}, {}, json::array({Glow(Mesh("box", {0.2f, 0.05f, 0.01f}, {0.05f, 0.15f, 0.05f}), {0.02f, 0.12f, 0.03f})})));

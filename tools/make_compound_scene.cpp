@@ -3,7 +3,7 @@
 // electric box, the grave and power button, the helicopter on its pad, the sewer entrance in the
 // scorpion's corner, hiding places, holes, floor-material volumes, patrol and start points, lights
 // and the dusk fog. Geometry and named places only: the game's components are wired onto it.
-// Usage: make_compound_scene OUT.json
+// Usage: make_compound_scene OUT.json [--dark]   (--dark: the night variant of the second game mode)
 //
 // Plan (metres; +X east, +Z north; the yard spans -30..30 on both axes):
 //   main gate: south wall, x = 0 (4 m wide), the keypad ("CodeLock") on the gatehouse beside it
@@ -36,6 +36,10 @@ const Rgb kIron{0.2f, 0.19f, 0.18f};
 const Rgb kRoof{0.25f, 0.14f, 0.11f};
 
 constexpr float kWallH = 4.0f, kStorey = 3.0f, kDoorH = 2.15f;
+
+// The dark variant (the second game mode): the same places with the lamps dead, a few bulbs
+// guttering and no sun, so only a flashlight shows the way.
+bool gDark = false;
 
 // A static box with its collider: walls, floors, props that never move.
 json Solid(const std::string& name, V3 center, V3 size, Rgb color, const char* texture, float yaw = 0, float tiling = 0.5f) {
@@ -88,15 +92,24 @@ json Volume(const std::string& name, const char* tag, V3 center, V3 size) {
 json Point(const std::string& name, V3 p, float yaw = 0) { return Obj(name, p, {0, yaw, 0}); }
 
 json Lamp(const std::string& name, V3 p, float yaw, Rgb color, float intensity, float range) {
+    if (gDark) intensity = 0;
     json l = Instance("lamp", name, p, yaw);
     l["children"] = json::array({{{"name", "Bulb"},
                                   {"components", json::array({{{"type", "Light"}, {"color", A(color)},
                                                                {"intensity", R(intensity)}, {"range", R(range)}}})}}});
+    // A dead lamp's bulb does not glow either.
+    if (gDark)
+        l["children"][0]["components"].push_back(
+            {{"type", "MeshRenderer"}, {"emission", json::array({0, 0, 0})}, {"color", json::array({0.2, 0.2, 0.18})}});
     return l;
 }
 
 // A bare bulb hanging from a ceiling: a point light and a small glowing sphere.
 json Bulb(const std::string& name, V3 p, Rgb color, float intensity, float range) {
+    if (gDark) {
+        intensity *= 0.3f;
+        color = {color.r * 0.5f, color.g * 0.3f, color.b * 0.3f};
+    }
     return Obj(name, p, {},
                json::array({Glow(NoShadow(Mesh("sphere", {0.12f, 0.12f, 0.12f}, {1, 0.9f, 0.7f})), {color.r, color.g, color.b}),
                             PointLight(color, intensity, range)}),
@@ -115,7 +128,7 @@ json Window(const std::string& name, V3 center, bool alongX, float width, float 
     }
     V3 pane = alongX ? V3{width, height, 0.02f} : V3{0.02f, height, width};
     json glass = Mesh("box", pane, {0.08f, 0.08f, 0.09f}, nullptr, true);
-    if (lit) glass = Glow(glass, {0.2f, 0.1f, 0.04f});
+    if (lit && !gDark) glass = Glow(glass, {0.2f, 0.1f, 0.04f});
     // The pane sits a little inside, behind the bars and a dark cross of frame.
     bars.push_back(Obj("Pane", alongX ? V3{0, 0, 0.06f} : V3{-0.06f, 0, 0}, {}, json::array({glass})));
     bars.push_back(Obj("Mullion", {}, {}, json::array({Mesh("box", alongX ? V3{0.07f, height, 0.06f} : V3{0.06f, height, 0.07f}, kIron, "metal", true)})));
@@ -174,7 +187,7 @@ json Perimeter() {
         for (int p = 0; p < 12; ++p) {
             const float t = -27.5f + 5.0f * static_cast<float>(p);
             V3 post = ns ? V3{t, kWallH + 0.3f, c} : V3{c, kWallH + 0.3f, t};
-            w.push_back(Obj("Wire Post " + std::to_string(s) + "." + std::to_string(p), post, {0, 0, ns ? 0.0f : 0.0f},
+            w.push_back(Obj("Wire Post " + std::to_string(s) + "." + std::to_string(p), post, {},
                             json::array({Mesh("box", {0.05f, 0.6f, 0.05f}, kIron, "metal", true)})));
         }
     }
@@ -581,31 +594,35 @@ json ItemSpots() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make_compound_scene OUT.json\n");
+    gDark = argc == 3 && std::string(argv[2]) == "--dark";
+    if (argc != 2 && !gDark) {
+        std::fprintf(stderr, "usage: make_compound_scene OUT.json [--dark]\n");
         return 2;
     }
     json scene;
     scene["comment"] =
-        "The compound at dusk, geometry and named places only (written by tools/make_compound_scene). "
+        std::string(gDark ? "The compound by night, its lamps dead" : "The compound at dusk") +
+        ", geometry and named places only (written by tools/make_compound_scene). "
         "The walled yard with the main gate and the keypad, the house with two cells, storage, kitchen "
         "and the enemy's room, the well, the electric box, the grave and power button behind the house, "
         "the helicopter on its pad, the scorpion's fenced corner with the sewer entrance, three wardrobes "
         "to hide in, two crawl holes, floor-material volumes, cracking points, patrol and start points.";
     scene["settings"] = {
         {"render",
-         {{"ambient", json::array({0.17, 0.16, 0.2})},
+         {{"ambient", gDark ? json::array({0.035, 0.035, 0.05}) : json::array({0.17, 0.16, 0.2})},
           {"fog", true},
-          {"fogDensity", 0.03},
-          {"fogColor", json::array({0.2, 0.15, 0.16})},
-          {"skyColor", json::array({0.24, 0.16, 0.17})}}},
+          {"fogDensity", gDark ? 0.06 : 0.03},
+          {"fogColor", gDark ? json::array({0.012, 0.012, 0.02}) : json::array({0.2, 0.15, 0.16})},
+          {"skyColor", gDark ? json::array({0.015, 0.015, 0.025}) : json::array({0.24, 0.16, 0.17})}}},
         {"navigation", {{"agentRadius", 0.4}, {"agentHeight", 1.8}, {"agentClimb", 0.35}}},
         {"physics", {{"gravity", json::array({0, -9.81, 0})}}}};
     json objects = json::array();
     // The sun just down behind the west wall: a low, red light and long shadows.
+    // By night a faint cold moon stands in for it.
     objects.push_back(Obj("Sun", {}, {16, 70, 0},
-                          json::array({{{"type", "Light"}, {"lightType", "Directional"}, {"color", A(Rgb{0.85f, 0.48f, 0.36f})},
-                                        {"intensity", 0.65}, {"shadows", true}}})));
+                          json::array({{{"type", "Light"}, {"lightType", "Directional"},
+                                        {"color", gDark ? A(Rgb{0.45f, 0.5f, 0.75f}) : A(Rgb{0.85f, 0.48f, 0.36f})},
+                                        {"intensity", gDark ? 0.12 : 0.65}, {"shadows", true}}})));
     objects.push_back(Yard());
     objects.push_back(Perimeter());
     objects.push_back(Gate());

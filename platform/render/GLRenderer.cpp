@@ -722,7 +722,8 @@ bool ProbeCopySwap(GLuint copy, GLuint vao) {
     glBindVertexArray(0);
     glUseProgram(0);
     glDeleteTextures(1, &tex);
-    return px[2] > 128 && px[0] < 128;
+    // Anything but a clean blue (an unreadable window, say) counts as no swap.
+    return px[2] > 200 && px[0] < 50 && px[1] < 50;
 }
 
 }  // namespace
@@ -768,7 +769,9 @@ bool GLRenderer::Init(std::string* error) {
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
     glEnableVertexAttribArray(1);
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
-    d.copySwapsRB = ProbeCopySwap(d.copy, d.emptyVao);
+    // Only llvmpipe's span path is known to swap; other drivers are not asked.
+    const auto* rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    d.copySwapsRB = rendererName && std::strstr(rendererName, "llvmpipe") && ProbeCopySwap(d.copy, d.emptyVao);
     if (d.copySwapsRB) Log::Info("Renderer: the copy to the window swaps red and blue; the pass before it compensates");
     const uint8_t whitePx[4] = {255, 255, 255, 255};
     glGenTextures(1, &d.white);
@@ -1080,6 +1083,8 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             offsets.clear();
             uint32_t end = ~0u;
             GLsizei tris = 0;
+            // Lights are picked for what is drawn, not the whole cell: a batch spans 32 m.
+            Bounds drawn{};
             for (const StaticChunk& ch : b.chunks) {
                 if (tooFar(ch.bounds, ch.size) || (b.chunks.size() > 1 && !frustum.Visible(ch.bounds))) {
                     ++st.chunksCulled;
@@ -1088,6 +1093,12 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 const bool coarse = detailPerMetre > 0 && nearest(ch.bounds) > ch.size * detailPerMetre;
                 const uint32_t first = coarse ? ch.coarseFirst : ch.first, count = coarse ? ch.coarseCount : ch.count;
                 if (count == 0) continue;
+                if (counts.empty()) {
+                    drawn = ch.bounds;
+                } else {
+                    drawn.Encapsulate(ch.bounds.min);
+                    drawn.Encapsulate(ch.bounds.max);
+                }
                 if (first == end) {
                     counts.back() += static_cast<GLsizei>(count);
                 } else {
@@ -1098,7 +1109,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 tris += static_cast<GLsizei>(count / 3);
             }
             if (counts.empty()) return;
-            if (!prepare(*b.material, b.mesh.bounds(), true)) return;
+            if (!prepare(*b.material, drawn, true)) return;
             glBindVertexArray(d.batchGpu[i].vao);
             if (counts.size() == 1)
                 InGl([&] { glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]); });
@@ -1110,6 +1121,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             ++st.drawCalls;
             ++st.staticBatches;
             st.triangles += tris;
+            if (getenv("R2DBG") && d.frame == 8) fprintf(stderr, "DBG batch %s tris %d ranges %zu chunks %zu verts %zu dist %.1f\n", b.mesh.name.c_str(), tris, counts.size(), b.chunks.size(), b.mesh.vertices.size(), std::sqrt(SqrDistance(b.mesh.bounds().Center(), camPos)));
         };
 
         // Static batches (already in world space) near to far, so the depth test rejects what

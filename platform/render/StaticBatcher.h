@@ -38,7 +38,7 @@ struct StaticBatch {
 // Rebuilt only when the static set changes (MeshRenderer::staticEpoch) or a member moved.
 class StaticBatcher {
 public:
-    static constexpr float kCellSize = 16.0f;  // metres
+    static constexpr float kCellSize = 32.0f;  // metres
     static constexpr float kChunkSize = 4.0f;
     // True when the batches were rebuilt by this call.
     bool Update();

@@ -83,6 +83,11 @@ TEST_F(CharacterGallery, the_parts_and_points_the_game_finds_by_name_exist) {
     EXPECT_EQ(FindObject("Characters/enemy")->tag, "Enemy");
     EXPECT_EQ(FindObject("Characters/scorpion")->tag, "Scorpion");
     EXPECT_EQ(FindObject("Player/Head")->tag, "MainCamera");
+    for (const char* key : {"Housing/Key1", "Housing/Key9", "Housing/KeyOK"}) {
+        Transform* t = Part("Props/Keypad", key);
+        ASSERT_NE(t, nullptr) << key;
+        EXPECT_EQ(t->gameObject().tag, "KeypadBtn") << key;
+    }
 }
 
 TEST_F(CharacterGallery, every_clip_of_each_character_reaches_its_parts) {

@@ -268,7 +268,7 @@ TEST(ShippedLanguageFile, every_language_holds_every_key_the_code_reads_and_the_
     std::set<std::string> keys = {"HeliEscapeFail", "SewerEscapeFail", "DoorEscapeFail", "GunNeed",
                                   "GunFull",        "NeedAmmo",        "WellNeed",       "InspectorGone"};
     size_t sceneFiles = 0;
-    for (const std::filesystem::path& dir : {data / "scenes", data / ".." / "tests" / "scenes"}) {
+    for (const std::filesystem::path& dir : {data / "scenes", data / "prefabs", data / ".." / "tests" / "scenes"}) {
         for (const auto& entry : std::filesystem::directory_iterator(dir)) {
             if (entry.path().extension() != ".json") continue;
             std::optional<engine::Json> scene = engine::ParseJson(ReadWhole(entry.path()));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <set>
 
 #include "app/CommandLine.h"
 #include "app/Wiring.h"
@@ -21,7 +22,9 @@ using namespace engine;
 
 namespace {
 
-const std::string kYard = std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/autoplay_yard.json";
+const std::string kScenes = std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/";
+const std::string kYard = kScenes + "autoplay_yard.json";
+const std::string kLayouts = kScenes + "autoplay_layouts.json";
 
 struct Outcome {
     int exitCode = -1;
@@ -46,7 +49,7 @@ template <class Check> bool AllOpen(const char* name) {
 
 // Loads the yard with the bot of `route`, lets `prepare` change the scene, and runs up to `limit` seconds.
 Outcome Play(const std::string& route, uint64_t seed, double limit, const std::function<void()>& prepare = {},
-         const std::string& difficulty = "Practice") {
+             const std::string& difficulty = "Practice", const std::string& scene = kYard) {
     Outcome out;
     App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
     Prefs::Open(flowtest::PrefsFile());
@@ -65,7 +68,7 @@ Outcome Play(const std::string& route, uint64_t seed, double limit, const std::f
         EXPECT_TRUE(app::AddSystems(engine, o, error)) << error;
         flowtest::Captured captured;
         std::vector<SceneError> errors;
-        if (!engine.scenes().LoadSceneFile(kYard, 1, &errors)) {
+        if (!engine.scenes().LoadSceneFile(scene, 1, &errors)) {
             for (auto& e : errors) ADD_FAILURE() << e.ToString();
             return out;
         }
@@ -123,6 +126,47 @@ INSTANTIATE_TEST_SUITE_P(Yard, EveryRoute,
                                     std::to_string(std::get<1>(info.param));
                          });
 
+// Which of the four layouts the item placer drew, read from where it put the items.
+int DrawnLayout() {
+    GameObject* water = FindObject("Well/Water");
+    for (const char* name : {"Screwdriver", "Axe", "Bucket", "Tables/Table 3/Spot"})
+        if (!water || !FindObject(name)) return 0;  // the fixture changed: no layout to tell
+    if (FindObject("Screwdriver")->transform().IsChildOf(water->transform())) return 2;
+    if (FindObject("Axe")->transform().IsChildOf(water->transform())) return 4;
+    Vec3 bucket = FindObject("Bucket")->transform().position();
+    return (bucket - FindObject("Tables/Table 3/Spot")->transform().position()).Length() < 0.01f ? 3 : 1;
+}
+
+// Seeds 1 to 4 draw the four layouts (the placer's first frame is enough to tell).
+TEST(AutoplayLayouts, seeds_one_to_four_draw_every_layout) {
+    std::set<int> layouts;
+    for (uint64_t seed = 1; seed <= 4; ++seed)
+        Play("gate", seed, 0.02, [&] {
+            Engine::Get().Step(1.0f / 60);
+            layouts.insert(DrawnLayout());
+        }, "Practice", kLayouts);
+    EXPECT_EQ(layouts, (std::set<int>{1, 2, 3, 4}));
+}
+
+class EveryLayout : public ::testing::TestWithParam<std::tuple<RouteCase, uint64_t>> {};
+
+// In each layout the item floating in the well, and the one in a drawer, are found.
+TEST_P(EveryLayout, the_route_escapes_in_the_layout_the_placer_draws) {
+    const auto [rc, seed] = GetParam();
+    Outcome r = Play(rc.route, seed, 400, {}, "Practice", kLayouts);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.endings, std::vector<std::string>{rc.screen});
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, EveryLayout,
+                         ::testing::Combine(::testing::Values(RouteCase{"gate", "Escape01"}, RouteCase{"heli", "Escape02"},
+                                                              RouteCase{"sewer", "Escape03"}),
+                                            ::testing::Range(uint64_t{1}, uint64_t{5})),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).route) + "_seed" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
 // The room holding the code note is locked with the bookshelf key: the bot learns it when the door stops it.
 TEST(AutoplayBlocker, a_locked_door_across_the_way_is_opened_with_its_key_first) {
     Outcome r = Play("gate", 1, 400, [] {
@@ -159,7 +203,7 @@ TEST_P(SpoiledRoute, gives_up_with_exit_1_and_a_reason) {
 INSTANTIATE_TEST_SUITE_P(
     Yard, SpoiledRoute,
     ::testing::Values(
-        FailCase{"destroyed_axe", "gate", [] { Engine::Get().DestroyImmediate(FindObject("Pickables/Axe")); },
+        FailCase{"destroyed_axe", "gate", [] { Engine::Get().DestroyImmediate(FindObject("Axe")); },
                  "the item that opens Gate/Plank is gone from the scene"},
         FailCase{"hidden_petrol", "heli", [] { FindObject("Pickables/Petrol")->SetActive(false); },
                  "the item Pickables/Petrol needed to fill Heli/Tank is not in the scene"},

@@ -6,6 +6,7 @@
 
 #include <sys/resource.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -296,7 +297,103 @@ void BM_EmptyFrame(benchmark::State& state) {
     state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_EmptyFrame)->ArgName("quality")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_EmptyFrame)->ArgName("level")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+
+// What the driver charges the submitting thread per draw and per triangle: `draws` movers
+// (each its own material, so none are merged) of `tris` small camera-facing triangles each,
+// lit like the level-2 scene (sun, four lamps, fog); arg 2: 1 shares the vertices of a grid,
+// 0 gives every triangle its own three. Fit submit_ms = a * draws + b * draws * tris.
+void BM_DrawCost(benchmark::State& state) {
+    Log::SetLevel(LogLevel::Warning);
+    RenderSettings::Reset();
+    const int draws = static_cast<int>(state.range(0)), tris = static_cast<int>(state.range(1));
+    const bool shared = state.range(2) != 0;
+    Engine engine{EngineConfig{.headless = false}};
+    RenderConfig cfg;
+    cfg.width = 1280;
+    cfg.height = 720;
+    cfg.vsync = false;
+    cfg.paceFrames = false;
+    cfg.qualityLevel = 2;
+    std::string error;
+    auto rs = RenderSystem::Create(cfg, &error);
+    if (!rs) {
+        state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
+        return;
+    }
+    RenderSystem* render = engine.AddSystem(std::move(rs));
+    engine.scenes().NewScene("draws");
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogDensity(0.03f);
+    // A patch of 0.4 m facing the camera (-Z), quads of a strip cut into triangles.
+    auto mesh = std::make_shared<Mesh>();
+    const int quads = std::max(1, tris / 2);
+    for (int q = 0; q < quads; ++q) {
+        const float x0 = -0.2f + 0.4f * static_cast<float>(q) / static_cast<float>(quads);
+        const float x1 = -0.2f + 0.4f * static_cast<float>(q + 1) / static_cast<float>(quads);
+        const MeshVertex v[4] = {{{x0, -0.2f, 0}, {0, 0, -1}, {0, 0}},
+                                 {{x1, -0.2f, 0}, {0, 0, -1}, {1, 0}},
+                                 {{x1, 0.2f, 0}, {0, 0, -1}, {1, 1}},
+                                 {{x0, 0.2f, 0}, {0, 0, -1}, {0, 1}}};
+        if (shared) {
+            if (q == 0) {
+                mesh->vertices.push_back(v[0]);
+                mesh->vertices.push_back(v[3]);
+            }
+            const auto b = static_cast<uint32_t>(mesh->vertices.size());  // b: bottom right, b+1: top right
+            mesh->vertices.push_back(v[1]);
+            mesh->vertices.push_back(v[2]);
+            mesh->indices.insert(mesh->indices.end(), {b - 2, b, b + 1, b - 2, b + 1, b - 1});
+        } else {
+            for (int k : {0, 1, 2, 0, 2, 3}) {
+                mesh->indices.push_back(static_cast<uint32_t>(mesh->vertices.size()));
+                mesh->vertices.push_back(v[k]);
+            }
+        }
+    }
+    mesh->FixWinding();
+    mesh->MarkChanged();
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(draws))));
+    for (int i = 0; i < draws; ++i) {
+        GameObject* go = CreateGameObject("Patch");
+        const float u = static_cast<float>(i % side) / static_cast<float>(side) - 0.5f;
+        const float v = static_cast<float>(i / side) / static_cast<float>(side) - 0.5f;
+        go->transform().SetPosition({u * 8, 1.5f + v * 4.5f, 6});
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->SetMesh(mesh);
+        auto m = Material::Create();
+        m->SetColor({0.5f + 0.5f * static_cast<float>(i) / static_cast<float>(draws), 0.5f, 0.4f, 1});
+        m->SetTexture("concrete");
+        r->SetSharedMaterial(m);
+    }
+    GameObject* sun = CreateGameObject("Sun");
+    sun->transform().SetRotation(Quat::Euler(40, 35, 0));
+    sun->AddComponent<Light>()->type = LightType::Directional;
+    for (int i = 0; i < 4; ++i) PointLamp({-3.0f + 2.0f * static_cast<float>(i), 2.5f, 4}, Color::White(), 1.0f, 6);
+    GameObject* cam = CreateGameObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform().SetPositionAndRotation({0, 1.5f, 0}, Quat::Euler(0, 0, 0));
+    cam->AddComponent<Camera>()->postProcessing = true;
+    for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
+    render->WaitForGPU();
+    double submit = 0;
+    for (auto _ : state) {
+        engine.Step(1.0f / 60);
+        submit += render->stats().submitMs;
+    }
+    render->WaitForGPU();
+    const RenderStats& s = render->stats();
+    state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
+    state.counters["draws"] = s.drawCalls;
+    state.counters["tris"] = s.triangles;
+    state.counters["verts"] = static_cast<double>(mesh->vertices.size()) * draws;
+}
+BENCHMARK(BM_DrawCost)
+    ->ArgNames({"draws", "tris", "shared"})
+    ->ArgsProduct({{20, 80, 320}, {2, 64, 256}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(0.3);
 
 bool WriteShots(const std::string& dir) {
     std::filesystem::create_directories(dir);
