@@ -124,9 +124,11 @@ json Guard() {
 }
 
 // The guard as a whole: his capsule (what the shot hits) and the rig as its own template, so a
-// scene whose guard brings his own components can take the rig alone.
+// scene whose guard brings his own components can take the rig alone. The body is kinematic while
+// his agent walks him; the shot lets it go, and with no joints in the physics he falls as one piece.
 json GuardRoot() {
-    json root = Obj("enemy", {}, {}, json::array({CapsuleCol(0.35f, 1.85f, {0, 0.92f, 0})}),
+    const json body = {{"type", "Rigidbody"}, {"isKinematic", true}, {"mass", 70}};
+    json root = Obj("enemy", {}, {}, json::array({CapsuleCol(0.35f, 1.85f, {0, 0.92f, 0}), body}),
                     json::array({json{{"template", "guardRig"}, {"name", "Hips"}}}));
     root["tag"] = "Enemy";
     return root;

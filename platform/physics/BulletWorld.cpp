@@ -1150,7 +1150,215 @@ bool CheckRay(Vec3 origin, Vec3 dir, float& maxDistance, Vec3& unit, const char*
     maxDistance = std::min(maxDistance, Physics::kMaxDistance);
     return true;
 }
+
+// Entry distance of a ray (origin o, unit direction d, both in the shape's frame) into a box,
+// sphere or capsule, with the outward normal there. The origin lies outside the shape.
+bool RayBox(const btVector3& o, const btVector3& d, const btVector3& h, btScalar& t, btVector3& n) {
+    btScalar tNear = -BT_LARGE_FLOAT, tFar = BT_LARGE_FLOAT;
+    int axis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (std::fabs(d[i]) < btScalar(1e-12)) {
+            if (std::fabs(o[i]) > h[i]) return false;
+            continue;
+        }
+        btScalar inv = 1 / d[i];
+        btScalar t0 = (-h[i] - o[i]) * inv, t1 = (h[i] - o[i]) * inv;
+        if (t0 > t1) std::swap(t0, t1);
+        if (t0 > tNear) tNear = t0, axis = i;
+        tFar = std::min(tFar, t1);
+        if (tNear > tFar || tFar < 0) return false;
+    }
+    if (axis < 0 || tNear < 0) return false;
+    t = tNear;
+    n.setZero();
+    n[axis] = d[axis] < 0 ? 1 : -1;
+    return true;
+}
+
+bool RaySphere(const btVector3& o, const btVector3& d, btScalar r, btScalar& t) {
+    btScalar b = o.dot(d), c = o.length2() - r * r;
+    if (c < 0 || b > 0) return false;  // inside, or outside and heading away
+    btScalar disc = b * b - c;
+    if (disc < 0) return false;
+    t = std::max(btScalar(0), -b - std::sqrt(disc));
+    return true;
+}
+
+bool RayCapsule(const btVector3& o, const btVector3& d, int axis, btScalar half, btScalar r, btScalar& t,
+                btVector3& n) {
+    bool found = false;
+    // The side: an infinite cylinder cut to the core segment.
+    btVector3 oc = o, dc = d;
+    oc[axis] = 0;
+    dc[axis] = 0;
+    btScalar a = dc.length2();
+    if (a > btScalar(1e-12)) {
+        btScalar b = oc.dot(dc), c = oc.length2() - r * r;
+        btScalar disc = b * b - a * c;
+        if (disc >= 0) {
+            btScalar ts = (-b - std::sqrt(disc)) / a;
+            btScalar along = o[axis] + ts * d[axis];
+            if (ts >= 0 && std::fabs(along) <= half) {
+                t = ts;
+                n = (oc + dc * ts) / r;
+                found = true;
+            }
+        }
+    }
+    // The caps: whichever end sphere the ray enters first (the first entry into the union).
+    for (btScalar s : {-half, half}) {
+        btVector3 c(0, 0, 0);
+        c[axis] = s;
+        btScalar ts;
+        if (RaySphere(o - c, d, r, ts) && (!found || ts < t)) {
+            t = ts;
+            n = (o + d * ts - c) / r;
+            found = true;
+        }
+    }
+    return found;
+}
+
+// Analytic ray test of one convex shape; false also for shapes it does not handle.
+bool RayShape(const btCollisionShape* shape, const btTransform& tr, const btVector3& from, const btVector3& dir,
+              btScalar& t, btVector3& worldNormal) {
+    const btMatrix3x3& basis = tr.getBasis();
+    const btVector3 o = tr.invXform(from);
+    const btVector3 d = dir * basis;  // basis transposed times dir
+    btVector3 n;
+    switch (shape->getShapeType()) {
+        case BOX_SHAPE_PROXYTYPE:
+            if (!RayBox(o, d, static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin(), t, n)) return false;
+            break;
+        case SPHERE_SHAPE_PROXYTYPE: {
+            btScalar r = static_cast<const btSphereShape*>(shape)->getRadius();
+            if (!RaySphere(o, d, r, t)) return false;
+            n = (o + d * t) / r;
+            break;
+        }
+        case CAPSULE_SHAPE_PROXYTYPE: {
+            auto* c = static_cast<const btCapsuleShape*>(shape);
+            if (!RayCapsule(o, d, c->getUpAxis(), c->getHalfHeight(), c->getRadius(), t, n)) return false;
+            break;
+        }
+        default: return false;
+    }
+    worldNormal = basis * n;
+    return true;
+}
+
+bool Analytic(const btCollisionShape* shape) {
+    int type = shape->getShapeType();
+    return type == BOX_SHAPE_PROXYTYPE || type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE;
+}
+
+// Passes a compound child's index on, as Bullet's own compound ray test does.
+struct ChildRayResult final : btCollisionWorld::RayResultCallback {
+    btCollisionWorld::RayResultCallback& user;
+    int child;
+    ChildRayResult(btCollisionWorld::RayResultCallback& u, int c) : user(u), child(c) {
+        m_closestHitFraction = u.m_closestHitFraction;
+        m_flags = u.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        if (!r.m_localShapeInfo) r.m_localShapeInfo = &info;
+        btScalar result = user.addSingleResult(r, normalInWorldSpace);
+        m_closestHitFraction = user.m_closestHitFraction;
+        return result;
+    }
+};
+
+// Walks the broadphase along the ray the way btCollisionWorld::rayTest does, but answers boxes,
+// spheres and capsules (alone or as compound children) in closed form: Bullet's generic convex
+// cast costs about a microsecond a shape. Meshes and other shapes still go through Bullet. Hits
+// reach `result` exactly as rayTest would hand them over, so its filtering stays in one place.
+struct RayWalk final : btBroadphaseRayCallback {
+    btVector3 from, to, dir;
+    btScalar length;
+    btTransform fromTr, toTr;
+    btCollisionWorld::RayResultCallback& result;
+
+    RayWalk(const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+        : from(f), to(t), result(r) {
+        fromTr.setIdentity();
+        fromTr.setOrigin(f);
+        toTr.setIdentity();
+        toTr.setOrigin(t);
+        dir = (t - f).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == 0 ? btScalar(BT_LARGE_FLOAT) : 1 / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        length = dir.dot(t - f);
+        m_lambda_max = length;
+    }
+
+    // Where the ray enters a box in world space (for skipping objects behind the nearest hit).
+    btScalar EnterAabb(const btVector3& lo, const btVector3& hi) const {
+        btScalar tNear = 0;
+        for (int i = 0; i < 3; ++i) {
+            btScalar a = ((m_signs[i] ? hi : lo)[i] - from[i]) * m_rayDirectionInverse[i];
+            tNear = std::max(tNear, a);
+        }
+        return tNear;
+    }
+
+    void Offer(const btCollisionObject* obj, const btCollisionShape* shape, const btTransform& tr, int child) {
+        btScalar t;
+        btVector3 n;
+        if (!RayShape(shape, tr, from, dir, t, n)) return;
+        btScalar fraction = t / length;
+        if (fraction >= result.m_closestHitFraction) return;
+        btCollisionWorld::LocalShapeInfo info;
+        info.m_shapePart = -1;
+        info.m_triangleIndex = child;
+        btCollisionWorld::LocalRayResult r(obj, child >= 0 ? &info : nullptr, n.normalized(), fraction);
+        result.addSingleResult(r, true);
+    }
+
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == 0) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
+        if (EnterAabb(proxy->m_aabbMin, proxy->m_aabbMax) > result.m_closestHitFraction * length) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        const btTransform& tr = obj->getWorldTransform();
+        if (Analytic(shape)) {
+            Offer(obj, shape, tr, -1);
+        } else if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            auto* compound = static_cast<const btCompoundShape*>(shape);
+            btCollisionObjectWrapper parent(nullptr, shape, obj, tr, -1, -1);
+            for (int i = 0; i < compound->getNumChildShapes(); ++i) {
+                const btCollisionShape* childShape = compound->getChildShape(i);
+                const btTransform childTr = tr * compound->getChildTransform(i);
+                if (Analytic(childShape)) {
+                    Offer(obj, childShape, childTr, i);
+                } else {
+                    btCollisionObjectWrapper wrap(&parent, childShape, obj, childTr, -1, i);
+                    ChildRayResult child(result, i);
+                    btCollisionWorld::rayTestSingleInternal(fromTr, toTr, &wrap, child);
+                }
+            }
+        } else {
+            btCollisionWorld::rayTestSingle(fromTr, toTr, obj, shape, tr, result);
+        }
+        m_lambda_max = result.m_closestHitFraction * length;
+        return true;
+    }
+};
 }  // namespace
+
+void BulletWorld::CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb) {
+    if (bulletRayTest_) {
+        world_->rayTest(from, to, cb);
+        return;
+    }
+    RayWalk walk(from, to, cb);
+    broadphase_->rayTest(from, to, walk);
+}
 
 bool BulletWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t mask, bool triggers, RaycastHit* hit) {
     Vec3 unit;
@@ -1158,7 +1366,7 @@ bool BulletWorld::Raycast(Vec3 origin, Vec3 dir, float maxDistance, uint32_t mas
     SyncForQuery();
     const btVector3 from = ToBt(origin), to = ToBt(origin + unit * maxDistance);
     ClosestRay cb(from, mask, triggers);
-    world_->rayTest(from, to, cb);
+    CastRay(from, to, cb);
     if (!cb.entry) return false;
     if (hit) {
         float d = cb.m_closestHitFraction * maxDistance;
@@ -1174,7 +1382,7 @@ void BulletWorld::RaycastAll(Vec3 origin, Vec3 dir, float maxDistance, uint32_t 
     SyncForQuery();
     const btVector3 from = ToBt(origin), to = ToBt(origin + unit * maxDistance);
     AllRay cb(from, mask, triggers);
-    world_->rayTest(from, to, cb);
+    CastRay(from, to, cb);
     std::sort(cb.hits.begin(), cb.hits.end(), [](const AllRay::Hit& a, const AllRay::Hit& b) { return a.fraction < b.fraction; });
     std::vector<const ColliderProxy*> seen;
     for (const AllRay::Hit& h : cb.hits) {

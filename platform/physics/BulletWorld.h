@@ -153,6 +153,9 @@ public:
     int bodyCount() const;
 
     btDiscreteDynamicsWorld& bullet() { return *world_; }
+    // Sends Raycast / RaycastAll through Bullet's own rayTest instead of the closed-form walk;
+    // the reference the walk is checked against.
+    void UseBulletRayTest(bool on) { bulletRayTest_ = on; }
 
     // Public for the backend's callbacks.
     struct PairState {
@@ -184,6 +187,7 @@ private:
     // Removes every pair that involves collider `h`; returns the trigger pairs whose enter was sent.
     std::vector<PairState> TakePairsOf(Handle h);
     void DeliverExits(const std::vector<PairState>& exits);
+    void CastRay(const btVector3& from, const btVector3& to, btCollisionWorld::RayResultCallback& cb);
     void CharacterSweep(CharacterController& cc, Entry& e, btVector3& pos, const btVector3& delta, int passes,
                         bool horizontal, CollisionFlags& flags, struct MoveContext& ctx);
 
@@ -203,6 +207,7 @@ private:
     uint64_t syncedFrame_ = ~0ull;
     uint32_t syncedStep_ = ~0u;
     bool delivering_ = false;
+    bool bulletRayTest_ = false;
 };
 
 }  // namespace engine

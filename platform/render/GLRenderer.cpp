@@ -863,8 +863,15 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         };
         const float cullPerMetre = std::max(0.0f, pl.cullDistance);
         const float detailPerMetre = std::max(0.0f, pl.detailDistance);
+        // In fog a prop fades into the fog colour: its size times the contrast the fog leaves
+        // it (the shader's exponential fog) is held to the same few pixels. Only props under
+        // a metre: walls and sheds keep their silhouettes against the sky.
+        const float fogCull = RenderSettings::fog() ? std::max(0.0f, RenderSettings::fogDensity()) : 0.0f;
         auto tooFar = [&](const Bounds& b, float size) {
-            return cullPerMetre > 0 && nearest(b) > size * cullPerMetre;
+            if (cullPerMetre <= 0) return false;
+            const float dist = nearest(b), limit = size * cullPerMetre;
+            if (dist > limit) return true;
+            return fogCull > 0 && size < 1.0f && dist > limit * std::exp(-fogCull * dist);
         };
         for (MeshRenderer* r : MeshRenderer::all()) {
             if (r->isStatic) continue;
@@ -1121,7 +1128,6 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             ++st.drawCalls;
             ++st.staticBatches;
             st.triangles += tris;
-            if (getenv("R2DBG") && d.frame == 8) fprintf(stderr, "DBG batch %s tris %d ranges %zu chunks %zu verts %zu dist %.1f\n", b.mesh.name.c_str(), tris, counts.size(), b.chunks.size(), b.mesh.vertices.size(), std::sqrt(SqrDistance(b.mesh.bounds().Center(), camPos)));
         };
 
         // Static batches (already in world space) near to far, so the depth test rejects what

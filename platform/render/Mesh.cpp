@@ -100,7 +100,9 @@ void BuildRound(Builder& b, Vec3 h, float capRadiusY, const std::vector<float>& 
 }
 
 void BuildSphere(Builder& b, Vec3 h, bool w) {
-    const int lat = RoundSegments(h) * 2 / 3;
+    // Rows half the facets around (at least 4): shading hides the rows' steps far better than
+    // the silhouette hides the facets, and the yard's stones are a third of its triangles.
+    const int lat = std::max(4, RoundSegments(h) / 2);
     std::vector<float> th, off;
     for (int k = 0; k <= lat; ++k) {
         th.push_back(kPi * static_cast<float>(k) / lat);

@@ -228,6 +228,47 @@ TEST_F(RenderGL, small_static_props_go_coarse_then_vanish_with_distance_but_wall
     }
 }
 
+// At Medium a 0.12 m can goes past 18 m; in fog its faded contrast counts as well.
+TEST_F(RenderGL, fog_drops_small_props_sooner_but_not_near_the_camera_nor_walls) {
+    renderer->SetEnabled(false);
+    render->SetQualityLevel(2);
+    auto addStatic = [&](PrimitiveType type, Vec3 size) {
+        GameObject* go = CreateGameObject("Static");
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->meshName = Mesh::PrimitiveName(type);
+        r->size = size;
+        r->isStatic = true;
+        return go;
+    };
+    GameObject* can = addStatic(PrimitiveType::Cylinder, {0.12f, 0.16f, 0.12f});
+    GameObject* wall = addStatic(PrimitiveType::Box, {4, 3, 0.3f});
+    const int wallTris = 12;
+    struct Case {
+        float density;  // 0: no fog
+        float z;        // the camera is at z = -4
+        bool canDrawn;
+    } cases[] = {
+        {0, 8, true},          // 12 m without fog: kept
+        {0.12f, 8, false},     // the same in the night's fog, a quarter of its contrast left
+        {0.12f, -2.5f, true},  // 1.5 m from the camera
+        {0.5f, -2.8f, true},   // a metre away in a fog far thicker than any scene's
+        {0.03f, 6, true},      // 10 m in the day's fog
+        {0.5f, 12, false},     // the can is lost in thick fog; the wall behind it is not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("fog " + std::to_string(c.density) + " at z " + std::to_string(c.z));
+        RenderSettings::SetFog(c.density > 0);
+        RenderSettings::SetFogDensity(c.density);
+        can->transform().SetPosition({0, -0.5f, c.z});
+        wall->transform().SetPosition({1, 0, c.z + 3});  // the wall stays whatever the fog
+        engine.Step(1.0f / 60);
+        const int canTris = render->stats().triangles - wallTris;
+        if (c.canDrawn) EXPECT_GT(canTris, 0);
+        else EXPECT_EQ(canTris, 0);
+        EXPECT_EQ(render->stats().chunksCulled, c.canDrawn ? 0 : 1);
+    }
+}
+
 TEST_F(RenderGL, overlays_draw_after_the_scene_until_removed) {
     int calls = 0;
     int id = render->AddOverlay([&] { ++calls; });
