@@ -3,7 +3,8 @@
 // electric box, the grave and power button, the helicopter on its pad, the sewer entrance in the
 // scorpion's corner, hiding places, holes, floor-material volumes, patrol and start points, lights
 // and the dusk fog. Geometry and named places only: the game's components are wired onto it.
-// Usage: make_compound_scene OUT.json [--dark]   (--dark: the night variant of the second game mode)
+// Usage: make_compound_scene OUT.json [--dark] [--game]   (--dark: the night variant of the second game
+// mode; --game: the playable scene, the geometry with the game's components wired onto it)
 //
 // Plan (metres; +X east, +Z north; the yard spans -30..30 on both axes):
 //   main gate: south wall, x = 0 (4 m wide), the keypad ("CodeLock") on the gatehouse beside it
@@ -15,11 +16,13 @@
 //   scorpion area: the north-east corner x 14..30, z 14..30, with the sewer entrance at (25, 25)
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tools/ArtJson.h"
+#include "tools/CompoundGameUi.h"
 
 using namespace art;
 
@@ -40,6 +43,7 @@ constexpr float kWallH = 4.0f, kStorey = 3.0f, kDoorH = 2.15f;
 // The dark variant (the second game mode): the same places with the lamps dead, a few bulbs
 // guttering and no sun, so only a flashlight shows the way.
 bool gDark = false;
+bool gGame = false;
 
 // A static box with its collider: walls, floors, props that never move.
 json Solid(const std::string& name, V3 center, V3 size, Rgb color, const char* texture, float yaw = 0, float tiling = 0.5f) {
@@ -591,18 +595,429 @@ json ItemSpots() {
     return Obj("ItemSpots", {}, {}, json::array(), groups);
 }
 
+// ---- The game scene: the geometry with the game's components wired onto it ----
+
+// The object at a slash-separated path of names among `objects` (nullptr when there is none).
+json* Find(json& objects, const std::string& path) {
+    json* list = &objects;
+    json* found = nullptr;
+    size_t at = 0;
+    while (at <= path.size()) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        const std::string name = path.substr(at, slash - at);
+        found = nullptr;
+        if (list && list->is_array())
+            for (json& o : *list)
+                if (o.value("name", "") == name) found = &o;
+        if (!found) return nullptr;
+        at = slash + 1;
+        list = found->contains("children") ? &(*found)["children"] : nullptr;
+    }
+    return found;
+}
+
+json& Must(json& objects, const std::string& path) {
+    json* o = Find(objects, path);
+    if (!o) {
+        std::fprintf(stderr, "make_compound_scene: no object %s\n", path.c_str());
+        std::exit(1);
+    }
+    return *o;
+}
+
+void AddComponents(json& o, const json& components) {
+    if (!o.contains("components")) o["components"] = json::array();
+    for (const json& c : components) o["components"].push_back(c);
+}
+
+void AddChild(json& o, json child) {
+    if (!o.contains("children")) o["children"] = json::array();
+    o["children"].push_back(std::move(child));
+}
+
+json Paths(const std::string& prefix, int n) {
+    json a = json::array();
+    for (int i = 0; i < n; ++i) a.push_back(prefix + std::to_string(i));
+    return a;
+}
+
+const char* const kEnemy = "enemy";
+const char* const kEyes = "enemy/Hips/Spine/Head/Eyes";
+const char* const kScorpion = "scorpionArea/scorpion";
+const char* const kEnemyDoor = "House/Doors/EnemyDoor/Hinge";
+
+// The door leaves swing on their hinges: the hinge carries the door's collider (the leaf's own is
+// switched off) so the player's ray meets the object that holds doorControl.
+void WireDoors(json& objects) {
+    const struct {
+        const char* name;
+        float open;
+    } doors[] = {{"FrontDoor", -90}, {"BackDoor", 90},   {"CellDoor01", 90}, {"CellDoor02", 90},
+                 {"StorageDoor", 90}, {"KitchenDoor", -90}, {"EnemyDoor", -90}};
+    for (const auto& d : doors) {
+        json& door = Must(objects, std::string("House/Doors/") + d.name);
+        json hinge = {{"name", "Hinge"}, {"tag", "Door"},
+                      {"components", json::array({{{"type", "BoxCollider"}, {"center", json::array({0.475, 1.05, 0})}, {"size", json::array({0.95, 2.1, 0.06})}},
+                                                  {{"type", "NavMeshObstacle"}, {"center", json::array({0.475, 1.05, 0})}, {"size", json::array({0.95, 2.1, 0.15})}},
+                                                  {{"type", "AudioSource"}, {"playOnAwake", false}},
+                                                  {{"type", "doorControl"}, {"openAngle", json::array({0, R(d.open), 0})},
+                                                   {"closeAngle", json::array({0, 0, 0})}, {"openClip", "DoorOpen"}, {"closeClip", "DoorClose"}}})},
+                      {"children", json::array({{{"name", "Leaf"}, {"components", json::array({{{"type", "BoxCollider"}, {"enabled", false}}})}}})}};
+        AddChild(door, hinge);
+    }
+}
+
+void WireHidingPlaces(json& objects) {
+    for (const char* w : {"House/Rooms/Storage/Wardrobe Storage", "House/Rooms/Enemy Room/Wardrobe Enemy Room",
+                          "Yard Props/Tool Shed/Wardrobe Shed"}) {
+        const std::string p = w;
+        AddChild(Must(objects, p), {{"name", "HideTrigger"},
+                                    {"components", json::array({{{"type", "hideControl"}, {"hidePos", p + "/hidePos"},
+                                                                 {"unhidePos", p + "/unhidePos"}, {"standPos", p + "/standPos"}}})}});
+    }
+}
+
+void WireCrackingPoints(json& objects) {
+    for (json& c : Must(objects, "CrackingPoints")["children"])
+        AddComponents(c, json::array({{{"type", "AudioSource"}, {"playOnAwake", false}},
+                                      {{"type", "crackingSound"}, {"cracking", "FloorCreak"}, {"Enemy", kEnemy}}}));
+}
+
+void WireEnemy(json& objects) {
+    json& e = Must(objects, kEnemy);
+    json ai = {{"type", "EnemyAI"}, {"target", "Player"}, {"navPos", Paths("Points/EnemyPatrol/Point ", 12)},
+               {"footSound", json::array({"EnemyStep0", "EnemyStep1", "EnemyStep2", "EnemyStep3"})}, {"audio", "Music"},
+               {"RunSpeed", 3}, {"animRunSpeed", 1.5}, {"dandaSource", "enemy/StickSound"}};
+    if (gDark) ai["difficulty"] = "Nightmare";
+    e["components"] = json::array({{{"type", "NavMeshAgent"}, {"speed", 1}, {"radius", 0.4}, {"height", 1.8}, {"stoppingDistance", 0.3},
+                                    {"angularSpeed", 360}, {"acceleration", 8}},
+                                   {{"type", "Animator"}, {"controller", "enemy"}},
+                                   {{"type", "AudioSource"}, {"playOnAwake", false}, {"volume", 0.075}},
+                                   ai});
+    // His eyes ride on the rig's head: line of sight tests the world (0) and the player (9), never
+    // the trigger volumes (2) or the loose items (8).
+    json eyes = {{"name", "Eyes"}, {"tag", "Enemy"}, {"layer", 2},
+                 {"components", json::array({{{"type", "Camera"}, {"fieldOfView", 60}, {"nearClip", 0.1}, {"farClip", 20}},
+                                             {{"type", "BoxCollider"}, {"center", json::array({0, -0.7, 0.9})}, {"size", json::array({1.4, 2, 1.8})}, {"isTrigger", true}},
+                                             {{"type", "EnemyEye"}, {"layerMask", 513}, {"myTransform", kEyes}, {"target", "Player"},
+                                              {"enemyObj", kEnemy}, {"playerHead", "Player/Head"}, {"playerCrouch", "GameManager"},
+                                              {"attackDistance", 2.2}}})}};
+    auto nest = [](const char* name, json child) { return json{{"name", name}, {"children", json::array({std::move(child)})}}; };
+    e["children"] = json::array({{{"name", "StickSound"}, {"position", json::array({0.4, 1.0, 0.3})},
+                                  {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "StickHit"}}})}},
+                                 nest("Hips", nest("Spine", nest("Head", eyes)))});
+}
+
+void WireScorpion(json& objects) {
+    json& s = Must(objects, kScorpion);
+    s["components"] = json::array({{{"type", "NavMeshAgent"}, {"speed", 3}, {"radius", 0.3}, {"height", 0.5}},
+                                   {{"type", "Animator"}, {"controller", "scorpion"}},
+                                   {{"type", "AudioSource"}, {"playOnAwake", false}},
+                                   {{"type", "scorpionAI"}, {"target", "Player"}, {"attackDistance", 1.2},
+                                    {"navPos", Paths("scorpionArea/ScorpionPatrol/Point ", 6)}}});
+}
+
+void WirePlayer(json& objects) {
+    json& p = Must(objects, "Player");
+    p["layer"] = 9;
+    p["components"] = json::array({
+        {{"type", "CharacterController"}, {"height", 1.8}, {"radius", 0.4}, {"stepOffset", 0.35}},
+        {{"type", "Animator"}, {"controller", "player"}},
+        {{"type", "AnimationPlayer"}, {"clip", "wakeUp"}, {"clips", json::array({"wakeUp", "hitDanda"})}, {"playAutomatically", false}},
+        {{"type", "AudioSource"}, {"playOnAwake", false}},
+        {{"type", "FirstPersonController"}, {"useKeyboard", true}, {"forwardSpeed", 1}, {"backwardSpeed", 1}, {"sideSpeed", 1},
+         {"enemy", kEnemy}, {"scorpion", kScorpion}, {"m_JumpSpeed", 4}, {"m_StickToGroundForce", 10}, {"m_GravityMultiplier", 2},
+         {"m_StepInterval", 5}, {"mouseLook", {{"lockCursor", false}}}, {"m_StaminaMeter", "Canvas/Controls/StaminaBar"},
+         {"m_StaminaController", "Canvas/PauseMenu/StaminaSwitch"}, {"staminaIcon", "Canvas/Controls/StaminaIcon"},
+         {"staminaWarning", "Canvas/Controls/StaminaWarning"}},
+        {{"type", "Player"}, {"Enemy", kEnemy}, {"Scorpion", kScorpion}, {"gameManager", "GameManager"}, {"hideBtnText", "Canvas/Controls/HideBtn/Label"}},
+        {{"type", "MobileControl"}, {"MoveJoystick", "Canvas/Controls/Joystick"}, {"Touchfield", "Canvas/Controls/LookField"}},
+        {{"type", "PlayerSound"}, {"source", "Player"}, {"tileFootSteps", json::array({"StepTile0", "StepTile1"})},
+         {"woodFootSteps", json::array({"StepWood0", "StepWood1"})}, {"dirtFootSteps", json::array({"StepDirt0", "StepDirt1"})},
+         {"exaustedSounds", json::array({"Exausted0", "Exausted1"})}}});
+    p["children"] = json::array({{{"name", "Head"}, {"layer", 9},
+                                  {"components", json::array({{{"type", "Interaction"}, {"pickUpPoint", "Player/Head/pickUpPoint"}, {"dropPoint", "Player/Head/dropPoint"},
+                                                               {"hideBtn", "Canvas/Controls/HideBtn"}, {"distanceToPick", 2.5}, {"itemName", "Canvas/ItemName"},
+                                                               {"InteractionBtn", "Canvas/InteractionBtn"}, {"interactionCircle", "Canvas/InteractionCircle"},
+                                                               {"ShootBtn", "Canvas/ShootBtn"}, {"dropBtn", "Canvas/DropBtn"}, {"fillBtn", "Canvas/FillBtn"},
+                                                               {"mainGate", "Gate/MainGate"}, {"emptyBucketClip", "WaterPour"}},
+                                                              {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}}})}}});
+}
+
+// The game manager and the scene-wide controllers.
+void WireManager(json& objects) {
+    objects.push_back({{"name", "Difficulty"},
+                       {"components", json::array({{{"type", "difficultyControl"}, {"enemy", kEnemy}, {"CrackingPoints", "CrackingPoints"}, {"scorpionArea", "scorpionArea"}}})}});
+    objects.push_back({{"name", "ReferenceController"},
+                       {"components", json::array({{{"type", "ReferenceObj"}, {"EnemyObj", kEnemy}, {"playerHead", "Player/Head"}, {"fillBtn", "Canvas/FillBtn"},
+                                                    {"mainGate", "Gate/MainGate"}}})}});
+    objects.push_back(
+        {{"name", "GameManager"},
+         {"components",
+          json::array({{{"type", "DisplayMessageController"}},
+                       {{"type", "gameController"}, {"pauseMenu", "Canvas/PauseMenu"}, {"hintText", "Canvas/HintText"}, {"playerMovementController", "Player"},
+                        {"SensitivitySlider", "Canvas/PauseMenu/Sensitivity"}, {"keypadInfoText", "Canvas/KeypadInfo"}, {"keypadTypedText", "Canvas/KeypadTyped"}},
+                       {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "CaptureSting"}},
+                       {{"type", "startDay"}, {"controllers", "Canvas/Controls"}, {"hideBtn", "Canvas/Controls/HideBtn"}, {"enemy", kEnemy}, {"scorpion", kScorpion},
+                        {"player", "Player"}, {"playerHeadPos", json::array({0, 0.7, 0})}, {"playerPoint", "Points/PlayerPoint"},
+                        {"enemyPoint", "Points/EnemyStartPoint"}, {"scorpionPoint", "scorpionArea/ScorpionPoint"}, {"dayText", "Canvas/DayText"},
+                        {"forwardSpeedStand", 4}, {"backwardSpeedStand", 2.5}, {"sideSpeedStand", 3}, {"forwardSpeedCrouch", 2},
+                        {"backwardSpeedCrouch", 1.5}, {"sideSpeedCrouch", 1.5}},
+                       {{"type", "playerCaught"}, {"enemy", kEnemy}, {"scorpion", kScorpion}, {"player", "Player"}, {"endScreen", "Canvas/EndScreen"},
+                        {"controller", "Canvas/Controls"}, {"joystick", "Canvas/Controls/Joystick"}, {"dayText", "Canvas/DayText"},
+                        {"deathScenes", json::array({"DeathScenes/Death01", "DeathScenes/Death02"})}, {"canvasPlayer", "Canvas"}, {"audioManager", "Music"},
+                        {"newDayDialog", "Canvas/NewDayDialog"}, {"cellDoor01", "House/Doors/CellDoor01/Hinge"},
+                        {"cellDoor02", "House/Doors/CellDoor02/Hinge"}, {"enemyDoor", kEnemyDoor}, {"allowExtraDay", true}},
+                       {{"type", "playerCrouch"}, {"crouchBtn", "Canvas/Controls/CrouchBtn"}, {"player", "Player"}, {"standImg", ""}, {"crouchImg", ""}}})}});
+}
+
+json Arr(std::initializer_list<float> v) {
+    json a = json::array();
+    for (float f : v) a.push_back(R(f));
+    return a;
+}
+
+json Lock(const char* function, const char* requiredItem, const char* clip = "ItemFall") {
+    json l = {{"type", "LockInteraction"}, {"objFunction", function}, {"languageKey", requiredItem ? "LockedNeedItem" : "LockedNothingNeeded"}};
+    if (requiredItem) l["requiredItem"] = requiredItem;
+    return json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", clip}}, l});
+}
+
+json Box(V3 size, V3 center = {}) {
+    json b = {{"type", "BoxCollider"}, {"size", A(size)}};
+    if (center.x != 0 || center.y != 0 || center.z != 0) b["center"] = A(center);
+    return b;
+}
+
+json Item(const std::string& name, const char* key, V3 size, Rgb color) {
+    json o = {{"name", name}, {"tag", "Pickable"}, {"layer", 8},
+              {"components", json::array({Mesh("box", size, color), Box(size), {{"type", "Rigidbody"}, {"isKinematic", true}},
+                                          {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
+                                          {{"type", "objectControl"}, {"languageKey", key}, {"fallSound", "ItemFall"},
+                                           {"pickedPosition", Arr({0.1f, -0.1f, 0.3f})}, {"pickedRotation", Arr({0, 90, 0})}}})}};
+    return o;
+}
+
+// The three escapes: each finish object checks its route's four locks.
+void WireGateRoute(json& objects) {
+    json& gate = Must(objects, "Gate");
+    AddComponents(Must(objects, "Gate/MainGate"),
+                  json::array({{{"type", "mainGateControl"}, {"requiredItem01", "Gate/GateLock"}, {"requiredItem02", "Gate/Plank"},
+                                {"requiredItem03", "Gate/Bolt"}, {"requiredItem04", "Gate/CodeLock"}}}));
+    // The padlock, the plank and the bolt sit on the yard side of the leaves.
+    json padlock = Obj("GateLock", {0.35f, 1.3f, -29.78f}, {}, json::array({Mesh("box", {0.16f, 0.2f, 0.08f}, {0.5f, 0.42f, 0.2f}, "metal"), Box({0.3f, 0.3f, 0.1f})}));
+    for (json& c : Lock("Basic", "House/Rooms/Kitchen/Kitchen Drawers/Drawer1/GateKey")) padlock["components"].push_back(c);
+    gate["children"].push_back(Tagged(padlock, "Locked"));
+    json plank = Obj("Plank", {-0.2f, 2.1f, -29.8f}, {}, json::array({Mesh("box", {2.6f, 0.22f, 0.08f}, {0.4f, 0.28f, 0.16f}, "planks"), Box({2.6f, 0.22f, 0.1f})}));
+    for (json& c : Lock("Plank", "Pickables/Axe", "PlankBreak")) plank["components"].push_back(c);
+    plank["components"].push_back(json::parse(R"({"type":"AnimationPlayer","playAutomatically":false,"clip":"Break","clipData":[{"name":"Break","length":1.5,"relative":true,"events":[{"time":1.0,"function":"BreakSound"}],"tracks":[{"path":"","property":"euler","keys":[{"time":0,"value":[0,0,0]},{"time":1.0,"value":[0,0,-10]},{"time":1.5,"value":[0,0,0]}]}]}]})"));
+    plank["components"].push_back({{"type", "plankControl"}});
+    gate["children"].push_back(Tagged(plank, "Locked"));
+    json bolt = Obj("Bolt", {1.3f, 1.0f, -29.78f}, {}, json::array({Mesh("box", {0.3f, 0.08f, 0.08f}, kIron, "metal"), Box({0.3f, 0.15f, 0.1f})}));
+    for (json& c : Lock("Basic", nullptr)) bolt["components"].push_back(c);
+    gate["children"].push_back(Tagged(bolt, "Locked"));
+    // The keypad: four digits typed on its keys; its cover ("KeypadLock") is what the ray meets first.
+    json& code = Must(objects, "Gate/CodeLock");
+    AddComponents(code, json::array({{{"type", "LockInteraction"}, {"objFunction", "Basic"}, {"languageKey", "LockedNeedItem"}},
+                                     {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
+                                     {{"type", "codelockControl"}, {"codeA", 3}, {"codeB", 8}, {"codeC", 1}, {"codeD", 6},
+                                      {"correctPass", "ItemFall"}, {"wrongPass", "ItemFall"}}}));
+    json keys = json::array();
+    for (int k = 1; k <= 10; ++k)
+        keys.push_back({{"name", k == 10 ? std::string("KeyOK") : "Key" + std::to_string(k)},
+                        {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
+                                                    {{"type", "keypadButton"}, {"btnValue", k}}})}});
+    AddChild(Must(objects, "Gate/CodeLock/Keypad"), {{"name", "Housing"}, {"children", keys}});
+}
+
+void WireHeliRoute(json& objects) {
+    json& heli = Must(objects, "Helipad/Helicop");
+    AddComponents(heli, json::array({{{"type", "heliEscape"}, {"requiredItem01", "Helipad/Helicop/HeliDoor"},
+                                      {"requiredItem02", "Helipad/Helicop/FuelTank"}, {"requiredItem03", "Helipad/Helicop/HandleMount"},
+                                      {"requiredItem04", "Helipad/Helicop/GuideSpot"}}}));
+    json door = {{"name", "HeliDoor"}, {"tag", "Locked"},
+                 {"components", json::array({Box({0.1f, 1.2f, 1.2f}, {0, 0, -0.6f})})},
+                 {"children", json::array({{{"name", "Leaf"}, {"components", json::array({{{"type", "BoxCollider"}, {"enabled", false}}})}}})}};
+    for (json& c : Lock("Door(Heli)", "Pickables/HeliKey")) door["components"].push_back(c);
+    door["components"].push_back({{"type", "doorControl"}, {"isMainDoor", true}, {"openAngle", Arr({0, -100, 0})}, {"closeAngle", Arr({0, 0, 0})},
+                                  {"openClip", "DoorOpen"}, {"closeClip", "DoorClose"}});
+    json tank = {{"name", "FuelTank"}, {"tag", "Tank"},
+                 {"components", json::array({{{"type", "LockInteraction"}, {"objFunction", "Basic"}, {"requiredItem", "Pickables/Petrol"}, {"languageKey", "LockedNeedItem"}},
+                                             {{"type", "fuelControl"}, {"referenceObj", "ReferenceController"}, {"fillSlider", "Canvas/FillGauge"}}})}};
+    json handle = {{"name", "HandleMount"}, {"tag", "Locked"}, {"components", json::array({Box({0.3f, 0.3f, 0.15f})})}};
+    for (json& c : Lock("HeliHandle", "Pickables/HeliHandle")) handle["components"].push_back(c);
+    json guide = {{"name", "GuideSpot"}, {"tag", "Locked"}, {"components", json::array({Box({0.5f, 0.2f, 0.4f})})}};
+    for (json& c : Lock("PlaceGuide", "Well Yard/Well/Water/HeliGuide")) guide["components"].push_back(c);
+    json inPlace = Obj("GuideInPlace", {0.35f, 1.3f, 1.3f}, {}, json::array({Mesh("box", {0.45f, 0.06f, 0.3f}, {0.7f, 0.6f, 0.3f}, "metal")}));
+    inPlace["active"] = false;
+    heli["children"] = json::array({door, tank, handle, guide, inPlace});
+    // The fill button fills this tank.
+    for (json& c : Must(objects, "Canvas/FillBtn")["components"])
+        if (c["type"] == "fuelFillButton") c["tank"] = "Helipad/Helicop/FuelTank";
+}
+
+void WireSewerRoute(json& objects) {
+    json& sewer = Must(objects, "scorpionArea/Sewer");
+    AddComponents(sewer, json::array({{{"type", "sewerEscapeController"}, {"requiredItem01", "Graveyard/GraveStone"},
+                                       {"requiredItem02", "Graveyard/Grave/DigSpot"}, {"requiredItem03", "House/ElectricBox/lid/Screw1"},
+                                       {"requiredItem04", "scorpionArea/WeldedBar"}}}));
+    json cut = Obj("CutMarks", {0, 0.06f, 0}, {}, json::array({Glow(Mesh("box", {1.0f, 0.01f, 0.05f}, {0.6f, 0.3f, 0.1f}), {0.3f, 0.12f, 0.02f})}));
+    cut["active"] = false;
+    AddChild(sewer, cut);
+    // The grave: its stone is pried up (or slid away by the power), then the ground under it dug.
+    json& stone = Must(objects, "Graveyard/GraveStone");
+    stone["tag"] = "Locked";
+    for (json& c : Lock("Grave", "Pickables/IronPryer")) stone["components"].push_back(c);
+    stone["components"].back()["gravePosition"] = Arr({-13, 0.75f, 24.3f});
+    stone["components"].back()["graveRotation"] = Arr({-35, 0, 0});
+    json dig = {{"name", "DigSpot"}, {"tag", "Locked"}, {"position", Arr({0, 0.15f, 0.1f})}, {"components", json::array({Box({1.0f, 0.3f, 1.6f})})}};
+    for (json& c : Lock("Dig", "Pickables/Shovel")) dig["components"].push_back(c);
+    AddChild(Must(objects, "Graveyard/Grave"), dig);
+    AddChild(Must(objects, "Graveyard/PowerButton"),
+             {{"name", "Button"},
+              {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
+                                          {{"type", "powerbuttonControl"}, {"graveLock", "Graveyard/GraveStone"}, {"unlockPos", Arr({-11.5f, 0.3f, 25.6f})}}})}});
+    // The electric box's four screws, then its lid.
+    json screws = json::array();
+    for (int i = 1; i <= 4; ++i) {
+        json s = {{"name", "Screw" + std::to_string(i)}, {"tag", "Locked"}, {"components", Lock("Screw", "Pickables/Screwdriver")}};
+        screws.push_back(s);
+    }
+    AddChild(Must(objects, "House/ElectricBox"),
+             {{"name", "lid"},
+              {"components", json::array({{{"type", "electricboxControl"}, {"screw1", "House/ElectricBox/lid/Screw1"}, {"screw2", "House/ElectricBox/lid/Screw2"},
+                                           {"screw3", "House/ElectricBox/lid/Screw3"}, {"screw4", "House/ElectricBox/lid/Screw4"}}})},
+              {"children", screws}});
+    // The welded bar across the manhole, cut with the welder that lies behind the storage bookcase.
+    json bar = Obj("WeldedBar", {25, 0.4f, 24.2f}, {}, json::array({Mesh("box", {1.6f, 0.1f, 0.1f}, kIron, "metal"), Box({1.6f, 0.2f, 0.2f})}));
+    for (json& c : Lock("ActivewithDrop", "Hidden/WelderShelf/Welder")) bar["components"].push_back(c);
+    bar["components"].back()["objectsToActive"] = json::array({"scorpionArea/Sewer/CutMarks"});
+    Must(objects, "scorpionArea")["children"].push_back(Tagged(bar, "Locked"));
+    json shelf = Obj("Bookcase", {-19.7f, 1.0f, 18.0f}, {}, json::array({Mesh("box", {0.4f, 2.0f, 0.9f}, {0.3f, 0.2f, 0.12f}, "planks", true), Box({0.4f, 2.0f, 0.9f})}));
+    for (json& c : Lock("Active", "Pickables/BookshelfKey")) shelf["components"].push_back(c);
+    shelf["components"].back()["objectsToActive"] = json::array({"Hidden/WelderShelf"});
+    Must(objects, "House/Rooms/Storage")["children"].push_back(Tagged(shelf, "Locked"));
+    json welderShelf = Obj("WelderShelf", {-17.2f, 0.25f, 16.5f}, {}, json::array(),
+                           json::array({Item("Welder", "WelderItem", {0.35f, 0.25f, 0.25f}, {0.3f, 0.35f, 0.4f})}));
+    welderShelf["active"] = false;
+    objects.push_back(Obj("Hidden", {}, {}, json::array(), json::array({welderShelf})));
+}
+
+// The well fills with the bucket from the tap by the kitchen; what floats on its water rises with it.
+void WireWell(json& objects) {
+    json& well = Must(objects, "Well Yard/Well");
+    AddComponents(well, json::array({Box({1.6f, 0.9f, 1.6f}, {0, 0.45f, 0}),
+                                     {{"type", "wellControl"}, {"levelOne", "Well Yard/Well/levelOne"}, {"levelTwo", "Well Yard/Well/levelTwo"},
+                                      {"levelThree", "Well Yard/Well/levelThree"}, {"wellWater", "Well Yard/Well/Water"}}}));
+    json heliGuide = Item("HeliGuide", "HeliGuideItem", {0.5f, 0.1f, 0.3f}, {0.7f, 0.6f, 0.3f});
+    heliGuide["position"] = Arr({0, 0.05f, 0});
+    AddChild(well, {{"name", "Water"}, {"children", json::array({heliGuide})}});
+    json tap = Obj("Tap", {-5.75f, 0.9f, 7.4f}, {}, json::array({Mesh("box", {0.15f, 0.15f, 0.2f}, kIron, "metal"), Box({0.25f, 0.25f, 0.25f})}),
+                   json::array({Point("BucketPoint", {0.45f, -0.75f, 0}),
+                                Obj("Running Water", {0.2f, -0.1f, 0}, {}, json::array({{{"type", "ParticleSystem"}, {"duration", 6}}}))}));
+    for (json& c : Lock("Tap", "Pickables/Bucket")) tap["components"].push_back(c);
+    tap["components"].back()["sound"] = "WaterTap";
+    tap["components"].back()["bucketPoint"] = "Tap/BucketPoint";
+    objects.push_back(Tagged(tap, "Locked"));
+}
+
+void WireItems(json& objects) {
+    json& pick = Must(objects, "Pickables");
+    pick["children"] = json::parse(compound::kItems);
+    // The gate key lies in the kitchen drawer; the placer may move it to the bedside one.
+    const char* const drawers[] = {"House/Rooms/Kitchen/Kitchen Drawers", "House/Rooms/Enemy Room/Bedside Drawers"};
+    for (const char* d : drawers) {
+        json drawer = {{"name", "Drawer1"}, {"tag", "Drawer"},
+                       {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "DrawerOpen"}},
+                                                   {{"type", "drawerControl"}, {"openPos", Arr({0, 0.72f, 0.62f})}, {"closePos", Arr({0, 0.72f, 0.26f})}}})}};
+        if (d == drawers[0]) {
+            json key = Item("GateKey", "GateKeyItem", {0.3f, 0.1f, 0.2f}, {0.8f, 0.7f, 0.3f});
+            key["position"] = Arr({0, 0, -0.15f});
+            drawer["children"] = json::array({key});
+        }
+        AddChild(Must(objects, d), drawer);
+    }
+    json code = Item("Code", "CodeItem", {0.25f, 0.02f, 0.3f}, {0.85f, 0.82f, 0.7f});
+    objects.push_back(Obj("Room Items", {}, {}, json::array(), json::array({code})));
+    auto spots = [&](const char* list) {
+        json a = json::array();
+        const json& g = Must(objects, std::string("ItemSpots/") + list);
+        for (const json& p : g["children"]) a.push_back(std::string("ItemSpots/") + list + "/" + p["name"].get<std::string>());
+        return a;
+    };
+    json placer = {{"type", "ObjectPlacer"}, {"Well_Pos", "ItemSpots/Well_Pos"}, {"wellWater", "Well Yard/Well/Water"},
+                   {"drawerWithObjs", json::array({std::string(drawers[0]) + "/Drawer1", std::string(drawers[1]) + "/Drawer1"})},
+                   {"KeyDrawer_Pos", json::array({std::string(drawers[0]) + "/Drawer1/Inside", std::string(drawers[1]) + "/Drawer1/Inside"})}};
+    for (const char* l : {"Petrol_Pos", "Bucket_Pos", "Book_Pos", "ScrewDriver_Pos", "BigOBJ_Pos", "Key_Pos", "Code_Pos", "Pryer_Pos",
+                          "StairPiece_Pos", "Welder_Pos", "FlashLight_Pos", "Heli_Test_Pos", "Door_Test_Pos"})
+        placer[l] = spots(l);
+    for (const char* i : {"Bucket", "SercretBook", "Petrol", "HeliKey", "BookshelfKey", "LockerKey", "Screwdriver", "HeliHandle", "Axe", "Shovel",
+                          "StairPiece", "IronPryer", "FlashLight"})
+        placer[i] = std::string("Pickables/") + i;
+    placer["Code"] = "Room Items/Code";
+    placer["GateKey"] = std::string(drawers[0]) + "/Drawer1/GateKey";
+    placer["HeliGuide"] = "Well Yard/Well/Water/HeliGuide";
+    placer["Welder"] = "Hidden/WelderShelf/Welder";
+    objects.push_back({{"name", "ItemPlacer"}, {"components", json::array({placer})}});
+}
+
+void WireEndings(json& objects) {
+    json endings = json::array();
+    const char* const names[][2] = {{"DoorEscape", "Escape01"}, {"HeliEscape", "Escape02"}, {"SewerEscape", "Escape03"}};
+    for (const auto& n : names)
+        endings.push_back({{"name", n[0]}, {"active", false}, {"components", json::array({{{"type", "EndSceneController"}, {"endScreen", n[1]}}})}});
+    objects.push_back(Obj("Endings", {}, {}, json::array(), endings));
+    for (json& c : Must(objects, "GameManager")["components"])
+        if (c["type"] == "gameController") {
+            c["codeLock"] = "Gate/CodeLock";
+        }
+    Must(objects, "GameManager")["components"].push_back({{"type", "gameComplete"}, {"Enemy", kEnemy}, {"player", "Player"}, {"canvasPlayer", "Canvas"},
+                                                          {"doorEscapeScene", "Endings/DoorEscape"}, {"heliEscapeScene", "Endings/HeliEscape"},
+                                                          {"sewerEscapeScene", "Endings/SewerEscape"}});
+    for (json& c : Must(objects, "ReferenceController")["components"]) {
+        c["heliGuide"] = "Helipad/Helicop/GuideInPlace";
+        c["heliEscape"] = "Helipad/Helicop";
+        c["sewerEscape"] = "scorpionArea/Sewer";
+    }
+}
+
+void WireGame(json& objects) {
+    for (json& o : json::parse(compound::kFixedObjects)) objects.push_back(std::move(o));
+    WireDoors(objects);
+    WireHidingPlaces(objects);
+    WireCrackingPoints(objects);
+    WireEnemy(objects);
+    WireScorpion(objects);
+    WirePlayer(objects);
+    WireManager(objects);
+    WireGateRoute(objects);
+    WireHeliRoute(objects);
+    WireSewerRoute(objects);
+    WireWell(objects);
+    WireItems(objects);
+    WireEndings(objects);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    gDark = argc == 3 && std::string(argv[2]) == "--dark";
-    if (argc != 2 && !gDark) {
-        std::fprintf(stderr, "usage: make_compound_scene OUT.json [--dark]\n");
+    bool usage = argc < 2;
+    for (int i = 2; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--dark") gDark = true;
+        else if (a == "--game") gGame = true;
+        else usage = true;
+    }
+    if (usage) {
+        std::fprintf(stderr, "usage: make_compound_scene OUT.json [--dark] [--game]\n");
         return 2;
     }
     json scene;
     scene["comment"] =
         std::string(gDark ? "The compound by night, its lamps dead" : "The compound at dusk") +
-        ", geometry and named places only (written by tools/make_compound_scene). "
+        (gGame ? std::string(", the playable scene: the geometry with the game manager, the player, the guard, the "
+                             "scorpion, the doors, hiding places and cracking points wired (written by tools/make_compound_scene). ")
+               : std::string(", geometry and named places only (written by tools/make_compound_scene). ")) +
         "The walled yard with the main gate and the keypad, the house with two cells, storage, kitchen "
         "and the enemy's room, the well, the electric box, the grave and power button behind the house, "
         "the helicopter on its pad, the scorpion's fenced corner with the sewer entrance, three wardrobes "
@@ -643,6 +1058,7 @@ int main(int argc, char** argv) {
     objects.push_back(enemy);
     json player = Instance("playerBody", "Player", {-17.5f, 1.0f, 8.5f}, 90);
     objects.push_back(player);
+    if (gGame) WireGame(objects);
     scene["objects"] = objects;
 
     std::ofstream out(argv[1]);

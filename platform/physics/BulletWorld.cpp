@@ -636,7 +636,8 @@ bool BulletWorld::BuildShape(ColliderProxy& p, Vec3 scale) {
 }
 
 btTransform BulletWorld::EntryTransform(const Entry& e, const Pose& pose) const {
-    if (e.compound) return pose.tr;  // children carry their own offsets
+    // Children carry their own offsets, about the body's centre.
+    if (e.compound) return pose.tr * btTransform(btQuaternion::getIdentity(), e.centreOfMass);
     const ColliderProxy& p = *e.colliders[0];
     if (e.kind == EntryKind::Character) {
         // The character capsule stays upright whatever its object's rotation.
@@ -658,9 +659,15 @@ Entry* BulletWorld::MakeEntry(ObjectRecord& rec, EntryKind kind, std::vector<Col
     btCollisionShape* shape = nullptr;
     if (isBody) {
         e->compound = std::make_unique<btCompoundShape>(false, static_cast<int>(e->colliders.size()));
+        if (kind == EntryKind::Dynamic && !e->colliders.empty()) {
+            btVector3 sum(0, 0, 0);
+            for (ColliderProxy* p : e->colliders) sum += p->local.getOrigin();
+            e->centreOfMass = sum / static_cast<btScalar>(e->colliders.size());
+        }
+        const btTransform toCentre(btQuaternion::getIdentity(), -e->centreOfMass);
         for (size_t i = 0; i < e->colliders.size(); ++i) {
             ColliderProxy* p = e->colliders[i];
-            e->compound->addChildShape(p->local, p->shape.get());
+            e->compound->addChildShape(toCentre * p->local, p->shape.get());
             p->childIndex = static_cast<int>(i);
         }
         shape = e->compound.get();
@@ -893,19 +900,21 @@ void BulletWorld::WriteBackDynamics() {
             Log::Warning("Rigidbody on '" + rec.go->transform().Path() + "': the simulation diverged; body reset");
             Pose pose;
             if (ReadPose(rec, pose)) {
-                b->setWorldTransform(pose.tr);
-                b->setInterpolationWorldTransform(pose.tr);
+                b->setWorldTransform(EntryTransform(*e, pose));
+                b->setInterpolationWorldTransform(EntryTransform(*e, pose));
             }
             b->setLinearVelocity(btVector3(0, 0, 0));
             b->setAngularVelocity(btVector3(0, 0, 0));
             continue;
         }
+        // Back from the body's centre to the object's origin.
+        const btTransform objectTr = tr * btTransform(btQuaternion::getIdentity(), -e->centreOfMass);
         Transform& t = rec.go->transform();
-        t.SetPositionAndRotation(FromBt(tr.getOrigin()), FromBt(tr.getRotation()));
+        t.SetPositionAndRotation(FromBt(objectTr.getOrigin()), FromBt(objectTr.getRotation()));
         rec.version = t.version();
         // The object's triggers and meshes ride along with the body.
         if (rec.entries.size() > 1) {
-            Pose pose{tr, {}};
+            Pose pose{objectTr, {}};
             for (auto& other : rec.entries) {
                 if (other.get() == e) continue;
                 const btTransform ot = EntryTransform(*other, pose);

@@ -79,6 +79,10 @@ struct Entry {
     std::unique_ptr<btCollisionObject> obj;
     bool onBody = false;  // a trigger on an object with a Rigidbody: it takes part in trigger pairs
     btVector3 preLinear{0, 0, 0}, preAngular{0, 0, 0};  // velocities before the step
+    // A dynamic body turns about the middle of its shapes, not its object's origin (a figure
+    // whose origin is at its feet would otherwise right itself like a weighted toy); this is
+    // that middle in the object's frame, and the body's transform sits there.
+    btVector3 centreOfMass{0, 0, 0};
 
     bool moving() const {
         return kind == EntryKind::Dynamic || kind == EntryKind::Kinematic || kind == EntryKind::Character || onBody;

@@ -49,7 +49,7 @@ protected:
         for (auto& e : errors) ADD_FAILURE() << e.ToString();
         ASSERT_TRUE(ok);
         Run(6.2f);
-        head = Find("Player/_Head");
+        head = Find("Player/Head/_Head");
         hands = head->GetComponent<Interaction>();
         gun = Find("Pickables/Gun")->GetComponent<GunControl>();
         scorpion = Find("ScorpionArea/scorpion")->GetComponent<scorpionAI>();

@@ -104,12 +104,15 @@ TEST_F(Gun, on_hard_the_guard_collapses_says_60_and_stands_again_at_the_spot_60_
     ASSERT_NO_FATAL_FAILURE(Load("Hard"));
     Arm(1);
     GameObject* guard = &enemy->gameObject();
-    GameObject* body = Find("enemy/Body");
-    auto* rb = guard->GetComponent<Rigidbody>();  // he falls as one piece
+    GameObject* hips = Find("enemy/Hips");
+    auto* rb = guard->GetComponent<Rigidbody>();  // the shipped guard falls as one piece
+    ASSERT_NE(rb, nullptr);
     ASSERT_TRUE(rb->isKinematic());
-    Aim(body->transform().position());
+    Aim(hips->transform().position());
     gun->Shoot();
     ASSERT_EQ(captured->CountLog(LogLevel::Info, "hit enemy"), 1);
+    const float hipsBefore = hips->transform().position().y;
+    const float hipsAboveFeet = hipsBefore - guard->transform().position().y;
     Run(0.05f);
     EXPECT_FALSE(enemy->enabled());
     EXPECT_FALSE(rb->isKinematic());
@@ -118,8 +121,14 @@ TEST_F(Gun, on_hard_the_guard_collapses_says_60_and_stands_again_at_the_spot_60_
     EXPECT_TRUE(guard->GetComponent<Animator>()->GetBool("dead"));
     EXPECT_EQ(CountMessage(Messages(), "He is knocked out for 60 seconds. Move!"), 1);
 
-    Run(2);
-    EXPECT_LT(Dot(body->transform().up(), Vec3::Up()), 0.5f) << "the body lies on the ground";
+    // Within two seconds of the hit he is down: his hips near the floor and his body on its side.
+    float lowestHips = hipsBefore;
+    for (int i = 0; i < 120; ++i) {
+        engine_->Step(1.0f / 60);
+        lowestHips = std::min(lowestHips, hips->transform().position().y);
+    }
+    EXPECT_GT(hipsBefore - lowestHips, 0.5f) << "his hips drop";
+    EXPECT_LT(Dot(guard->transform().up(), Vec3::Up()), 0.5f) << "he lies on the ground";
     Run(3);  // five seconds after the hit he vanishes
     EXPECT_FALSE(guard->activeSelf());
     Run(54.7f);
@@ -132,18 +141,20 @@ TEST_F(Gun, on_hard_the_guard_collapses_says_60_and_stands_again_at_the_spot_60_
     EXPECT_TRUE(Find("enemy/Eyes")->GetComponent<EnemyEye>()->enabled());
     EXPECT_EQ(enemy->state, "idle");
     EXPECT_TRUE(rb->isKinematic());
-    EXPECT_GT(Dot(body->transform().up(), Vec3::Up()), 0.99f) << "he stands again";
+    EXPECT_GT(Dot(guard->transform().up(), Vec3::Up()), 0.99f) << "he stands again";
+    EXPECT_NEAR(hips->transform().position().y - guard->transform().position().y, hipsAboveFeet, 0.05f)
+        << "his hips at their height above his feet";
 }
 
 TEST_F(Gun, a_second_hit_while_he_lies_uses_the_bullet_and_does_not_move_him_again_after_his_return) {
     ASSERT_NO_FATAL_FAILURE(Load("Hard"));
     Arm(2);
     GameObject* guard = &enemy->gameObject();
-    GameObject* body = Find("enemy/Body");
-    Aim(body->transform().position());
+    GameObject* hips = Find("enemy/Hips");
+    Aim(hips->transform().position());
     gun->Shoot();
     Run(1);
-    Aim(body->transform().position());
+    Aim(hips->transform().position());
     gun->Shoot();
     ASSERT_EQ(captured->CountLog(LogLevel::Info, "hit enemy"), 2);
     EXPECT_EQ(gun->ammo, 0);
@@ -152,7 +163,7 @@ TEST_F(Gun, a_second_hit_while_he_lies_uses_the_bullet_and_does_not_move_him_aga
     Run(3);  // past the second hit's own 60 seconds
     EXPECT_TRUE(guard->activeSelf());
     EXPECT_TRUE(enemy->enabled());
-    EXPECT_GT(Dot(body->transform().up(), Vec3::Up()), 0.99f) << "he stays on his feet";
+    EXPECT_GT(Dot(guard->transform().up(), Vec3::Up()), 0.99f) << "he stays on his feet";
     EXPECT_GT(Distance(guard->transform().position(), Find("Points/EnemyPoint")->transform().position()), 0.5f)
         << "he walks on from the spot";
 }

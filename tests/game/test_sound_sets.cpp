@@ -9,6 +9,7 @@
 #include "enemies/EnemySoundClips.h"
 #include "game/GameMusicClips.h"
 #include "interaction/InteractionSoundClips.h"
+#include "interaction/MechanismClips.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSynth.h"
 #include "player/PlayerSoundClips.h"
@@ -25,6 +26,7 @@ protected:
         captive::registerPlayerSoundClips();
         captive::registerEnemySoundClips();
         captive::registerInteractionSoundClips();
+        captive::registerMechanismClips();
     }
     void TearDown() override { AudioClips::Clear(); }
 };
@@ -41,7 +43,8 @@ TEST_F(SoundSets, every_named_clip_is_registered) {
     for (const char* n : {"StepTile0", "StepTile3", "StepWood0", "StepWood3", "StepDirt0", "StepDirt3", "Exausted0",
                           "Exausted1", "FloorCreak", "ItemFall", "EnemyStep0", "EnemyStep3", "StickHit", "CaptureSting",
                           "ScorpionBite", "ScorpionDeath", "DoorOpen", "DoorClose", "CellDoorOpen", "CellDoorClose",
-                          "DrawerOpen", "DrawerClose", "WaterPour", "GunShot", "PlankBreak", "GateOpen"})
+                          "DrawerOpen", "DrawerClose", "WaterPour", "GunShot", "PlankBreak", "GateOpen", "KeypadClick",
+                          "CodeCorrect", "CodeWrong", "PowerSwitch"})
         EXPECT_TRUE(AudioClips::Has(n)) << n;
     for (const char* n : kLoops) EXPECT_TRUE(AudioClips::Has(n)) << n;
 }

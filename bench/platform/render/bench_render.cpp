@@ -292,9 +292,14 @@ void BM_EmptyFrame(benchmark::State& state) {
     for (int i = 0; i < 5; ++i) engine.Step(1.0f / 60);
     render->WaitForGPU();
     const double cpu0 = ProcessCpuSeconds();
-    for (auto _ : state) engine.Step(1.0f / 60);
+    double submit = 0;
+    for (auto _ : state) {
+        engine.Step(1.0f / 60);
+        submit += render->stats().submitMs;
+    }
     render->WaitForGPU();
     state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
+    state.counters["submit_ms"] = submit / static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_EmptyFrame)->ArgName("level")->Arg(2)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
