@@ -3,6 +3,7 @@
 
 #include "interaction/LockInteraction.h"
 #include "platform/core/Log.h"
+#include "platform/core/Reflect.h"
 
 namespace captive {
 
@@ -15,6 +16,27 @@ bool AllUnlocked(const engine::Component& owner, std::initializer_list<const Loc
         }
         if (lock->locked) return false;
     }
+    return true;
+}
+
+void FourLockEscape::reflect(engine::Reflector& r) {
+    r.Field("requiredItem01", requiredItem01);
+    r.Field("requiredItem02", requiredItem02);
+    r.Field("requiredItem03", requiredItem03);
+    r.Field("requiredItem04", requiredItem04);
+    r.Field("isLocked", isLocked);
+}
+
+bool FourLockEscape::ReceiveMessage(std::string_view method, const engine::MessageArg&) {
+    if (method != "CheckItems") return false;
+    CheckItems();
+    return true;
+}
+
+bool FourLockEscape::CheckItems() {
+    if (!AllUnlocked(*this, {requiredItem01.get(), requiredItem02.get(), requiredItem03.get(), requiredItem04.get()}))
+        return false;
+    isLocked = false;
     return true;
 }
 

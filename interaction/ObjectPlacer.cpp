@@ -104,82 +104,57 @@ void ObjectPlacer::PlaceInDrawer(const Item& item, size_t spot, size_t drawer, b
     if (t && d) SetPosWithParent(item.get(), t, d, changeRotation);
 }
 
-// The rows below run in the table's order; each cell names a spot list and an index.
-void ObjectPlacer::SetPos01() {
-    Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);
-    Place(SercretBook, Book_Pos, "Book_Pos", 0);
-    Place(Petrol, Petrol_Pos, "Petrol_Pos", 0);
-    Place(Code, Code_Pos, "Code_Pos", 0);
-    Place(HeliKey, Key_Pos, "Key_Pos", 0);
-    Place(BookshelfKey, Key_Pos, "Key_Pos", 4);
-    Place(LockerKey, Key_Pos, "Key_Pos", 3);
-    Place(Screwdriver, ScrewDriver_Pos, "ScrewDriver_Pos", 0);
-    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 0);
-    Place(Axe, BigOBJ_Pos, "BigOBJ_Pos", 1);
-    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 2);
-    PlaceOnWell(HeliGuide, true);
-    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 1);
-    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 0);
-    Place(Welder, Welder_Pos, "Welder_Pos", 0);
-    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 0);
+void ObjectPlacer::Put(const Item& item, const Cell& cell) {
+    switch (cell.at) {
+        case Cell::At::List: Place(item, this->*cell.list, cell.listName, cell.index); break;
+        case Cell::At::Well: PlaceOnWell(item, cell.changeRotation); break;
+        case Cell::At::Drawer: PlaceInDrawer(item, cell.index, cell.drawer, cell.changeRotation); break;
+    }
 }
 
-void ObjectPlacer::SetPos02() {
-    Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);
-    Place(SercretBook, Book_Pos, "Book_Pos", 0);
-    Place(Petrol, Petrol_Pos, "Petrol_Pos", 1);
-    PlaceInDrawer(Code, 0, 0, false);
-    Place(HeliKey, Key_Pos, "Key_Pos", 6);
-    Place(BookshelfKey, Key_Pos, "Key_Pos", 1);
-    Place(LockerKey, Key_Pos, "Key_Pos", 0);
-    PlaceOnWell(Screwdriver, false);
-    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 0);
-    Place(Axe, BigOBJ_Pos, "BigOBJ_Pos", 1);
-    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 2);
-    Place(HeliGuide, Code_Pos, "Code_Pos", 1);
-    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 2);
-    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 1);
-    Place(Welder, Welder_Pos, "Welder_Pos", 1);
-    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 0);
+// The four layouts side by side: a row per item, run top to bottom, a column per layout.
+void ObjectPlacer::ApplyLayout(int layout) {
+#define AT(list, i) Cell{Cell::At::List, &ObjectPlacer::list, #list, i, 0, true}
+#define WELL(rotate) Cell{Cell::At::Well, nullptr, nullptr, 0, 0, rotate}
+#define DRAWER(spot, drawer, rotate) Cell{Cell::At::Drawer, nullptr, nullptr, spot, drawer, rotate}
+    struct Row {
+        Item ObjectPlacer::*item;
+        Cell where[4];
+        bool nightmareOnly = false;
+    };
+    static const Row kRows[] = {
+        {&ObjectPlacer::Bucket, {AT(Bucket_Pos, 0), AT(Bucket_Pos, 0), AT(Bucket_Pos, 1), AT(Bucket_Pos, 0)}},
+        {&ObjectPlacer::SercretBook, {AT(Book_Pos, 0), AT(Book_Pos, 0), AT(Book_Pos, 1), AT(Book_Pos, 0)}},
+        {&ObjectPlacer::Petrol, {AT(Petrol_Pos, 0), AT(Petrol_Pos, 1), AT(Petrol_Pos, 0), AT(Petrol_Pos, 1)}},
+        {&ObjectPlacer::Code, {AT(Code_Pos, 0), DRAWER(0, 0, false), AT(Code_Pos, 2), AT(Code_Pos, 3)}},
+        {&ObjectPlacer::HeliKey, {AT(Key_Pos, 0), AT(Key_Pos, 6), AT(Key_Pos, 2), AT(Key_Pos, 1)}},
+        {&ObjectPlacer::BookshelfKey, {AT(Key_Pos, 4), AT(Key_Pos, 1), AT(Key_Pos, 0), AT(Key_Pos, 4)}},
+        {&ObjectPlacer::LockerKey, {AT(Key_Pos, 3), AT(Key_Pos, 0), AT(Key_Pos, 5), DRAWER(1, 1, true)}},
+        {&ObjectPlacer::Screwdriver,
+         {AT(ScrewDriver_Pos, 0), WELL(false), AT(ScrewDriver_Pos, 1), AT(ScrewDriver_Pos, 1)}},
+        {&ObjectPlacer::HeliHandle, {AT(BigOBJ_Pos, 0), AT(BigOBJ_Pos, 0), AT(BigOBJ_Pos, 1), AT(BigOBJ_Pos, 2)}},
+        {&ObjectPlacer::Axe, {AT(BigOBJ_Pos, 1), AT(BigOBJ_Pos, 1), AT(BigOBJ_Pos, 0), WELL(false)}},
+        {&ObjectPlacer::Shovel, {AT(BigOBJ_Pos, 2), AT(BigOBJ_Pos, 2), AT(BigOBJ_Pos, 2), AT(BigOBJ_Pos, 0)}},
+        {&ObjectPlacer::HeliGuide, {WELL(true), AT(Code_Pos, 1), WELL(true), AT(BigOBJ_Pos, 1)}},
+        {&ObjectPlacer::StairPiece,
+         {AT(StairPiece_Pos, 1), AT(StairPiece_Pos, 2), AT(StairPiece_Pos, 0), AT(StairPiece_Pos, 3)}},
+        {&ObjectPlacer::IronPryer, {AT(Pryer_Pos, 0), AT(Pryer_Pos, 1), AT(Pryer_Pos, 2), AT(Pryer_Pos, 3)}},
+        {&ObjectPlacer::Welder, {AT(Welder_Pos, 0), AT(Welder_Pos, 1), AT(Welder_Pos, 3), AT(Welder_Pos, 2)}},
+        {&ObjectPlacer::FlashLight,
+         {AT(FlashLight_Pos, 0), AT(FlashLight_Pos, 0), AT(FlashLight_Pos, 1), AT(FlashLight_Pos, 1)},
+         true},
+    };
+#undef AT
+#undef WELL
+#undef DRAWER
+    for (const Row& row : kRows)
+        if (!row.nightmareOnly || nightmare_) Put(this->*row.item, row.where[layout]);
 }
 
-void ObjectPlacer::SetPos03() {
-    Place(Bucket, Bucket_Pos, "Bucket_Pos", 1);
-    Place(SercretBook, Book_Pos, "Book_Pos", 1);
-    Place(Petrol, Petrol_Pos, "Petrol_Pos", 0);
-    Place(Code, Code_Pos, "Code_Pos", 2);
-    Place(HeliKey, Key_Pos, "Key_Pos", 2);
-    Place(BookshelfKey, Key_Pos, "Key_Pos", 0);
-    Place(LockerKey, Key_Pos, "Key_Pos", 5);
-    Place(Screwdriver, ScrewDriver_Pos, "ScrewDriver_Pos", 1);
-    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 1);
-    Place(Axe, BigOBJ_Pos, "BigOBJ_Pos", 0);
-    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 2);
-    PlaceOnWell(HeliGuide, true);
-    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 0);
-    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 2);
-    Place(Welder, Welder_Pos, "Welder_Pos", 3);
-    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 1);
-}
-
-void ObjectPlacer::SetPos04() {
-    Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);
-    Place(SercretBook, Book_Pos, "Book_Pos", 0);
-    Place(Petrol, Petrol_Pos, "Petrol_Pos", 1);
-    Place(Code, Code_Pos, "Code_Pos", 3);
-    Place(HeliKey, Key_Pos, "Key_Pos", 1);
-    Place(BookshelfKey, Key_Pos, "Key_Pos", 4);
-    PlaceInDrawer(LockerKey, 1, 1, true);
-    Place(Screwdriver, ScrewDriver_Pos, "ScrewDriver_Pos", 1);
-    Place(HeliHandle, BigOBJ_Pos, "BigOBJ_Pos", 2);
-    PlaceOnWell(Axe, false);
-    Place(Shovel, BigOBJ_Pos, "BigOBJ_Pos", 0);
-    Place(HeliGuide, BigOBJ_Pos, "BigOBJ_Pos", 1);
-    Place(StairPiece, StairPiece_Pos, "StairPiece_Pos", 3);
-    Place(IronPryer, Pryer_Pos, "Pryer_Pos", 3);
-    Place(Welder, Welder_Pos, "Welder_Pos", 2);
-    if (nightmare_) Place(FlashLight, FlashLight_Pos, "FlashLight_Pos", 1);
-}
+void ObjectPlacer::SetPos01() { ApplyLayout(0); }
+void ObjectPlacer::SetPos02() { ApplyLayout(1); }
+void ObjectPlacer::SetPos03() { ApplyLayout(2); }
+void ObjectPlacer::SetPos04() { ApplyLayout(3); }
 
 void ObjectPlacer::SetTestPos() {
     Place(Bucket, Bucket_Pos, "Bucket_Pos", 0);

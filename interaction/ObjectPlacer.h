@@ -40,6 +40,17 @@ private:
     void Place(const Item& item, const Spots& list, const char* listName, size_t index);
     void PlaceOnWell(const Item& item, bool changeRotation);
     void PlaceInDrawer(const Item& item, size_t spot, size_t drawer, bool changeRotation);
+    // Where one item goes in a layout: a spot list and index, the well, or a drawer spot.
+    struct Cell {
+        enum class At { List, Well, Drawer } at;
+        Spots ObjectPlacer::*list;
+        const char* listName;
+        size_t index, drawer;
+        bool changeRotation;
+    };
+    void Put(const Item& item, const Cell& cell);
+    // `layout` 0-3: the column of the four-layout table.
+    void ApplyLayout(int layout);
     bool nightmare_ = false;
 };
 

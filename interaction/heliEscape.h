@@ -1,26 +1,12 @@
 // heliEscape.h -- the helicopter route's four-lock check: open only when all four locks are open.
 #pragma once
 
-#include "platform/core/Object.h"
+#include "interaction/EscapeCheck.h"
 
 namespace captive {
 
-class LockInteraction;
-
-class heliEscape final : public engine::Component {
+class heliEscape final : public FourLockEscape {
     ENGINE_COMPONENT(heliEscape)
-public:
-    engine::Ref<LockInteraction> requiredItem01;
-    engine::Ref<LockInteraction> requiredItem02;
-    engine::Ref<LockInteraction> requiredItem03;
-    engine::Ref<LockInteraction> requiredItem04;
-    bool isLocked = true;
-
-    void reflect(engine::Reflector& r) override;
-    bool wantsUpdates() const override { return false; }
-    bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
-    // False, changing nothing, while any of the four is still locked; else clears isLocked.
-    bool CheckItems();
 };
 
 }  // namespace captive

@@ -281,7 +281,8 @@ json House() {
     h.push_back(Obj("Roof North", {-13, kStorey + 0.2f + 0.9f, 16.6f}, {0, 180, 0},
                     json::array({Mesh("wedge", {15.2f, 1.8f, 7.6f}, kRoof, "tiles", true, 0.5f)})));
     // A porch of boards in front of the door, with two posts and a lamp.
-    floor("Porch", {-13, 0.1f, 4.9f}, {4, 0.2f, 2.2f}, kBoards, "planks");
+    // Flush with the house floor: a step up under the door's lintel would catch the player's capsule.
+    floor("Porch", {-13, 0.05f, 4.9f}, {4, 0.1f, 2.2f}, kBoards, "planks");
     h.push_back(Solid("Porch Post West", {-14.8f, 1.3f, 4.0f}, {0.15f, 2.6f, 0.15f}, kBoards, "planks"));
     h.push_back(Solid("Porch Post East", {-11.2f, 1.3f, 4.0f}, {0.15f, 2.6f, 0.15f}, kBoards, "planks"));
     h.push_back(Obj("Porch Roof", {-13, 2.65f, 4.9f}, {-8, 0, 0}, json::array({Mesh("box", {4.2f, 0.1f, 2.4f}, kRoof, "tiles", true, 0.5f)})));
@@ -653,16 +654,16 @@ void WireDoors(json& objects) {
         const char* name;
         float open;
     } doors[] = {{"FrontDoor", -90}, {"BackDoor", 90},   {"CellDoor01", 90}, {"CellDoor02", 90},
-                 {"StorageDoor", 90}, {"KitchenDoor", -90}, {"EnemyDoor", -90}};
+                 {"StorageDoor", 90}, {"KitchenDoor", -90}, {"EnemyDoor", -90}, {"Gatehouse Door", 90}};
     for (const auto& d : doors) {
-        json& door = Must(objects, std::string("House/Doors/") + d.name);
+        json& door = Must(objects, d.name[0] == 'G' ? std::string("Gate/") + d.name : std::string("House/Doors/") + d.name);
         json hinge = {{"name", "Hinge"}, {"tag", "Door"},
                       {"components", json::array({{{"type", "BoxCollider"}, {"center", json::array({0.475, 1.05, 0})}, {"size", json::array({0.95, 2.1, 0.06})}},
                                                   {{"type", "NavMeshObstacle"}, {"center", json::array({0.475, 1.05, 0})}, {"size", json::array({0.95, 2.1, 0.15})}},
                                                   {{"type", "AudioSource"}, {"playOnAwake", false}},
                                                   {{"type", "doorControl"}, {"openAngle", json::array({0, R(d.open), 0})},
                                                    {"closeAngle", json::array({0, 0, 0})}, {"openClip", "DoorOpen"}, {"closeClip", "DoorClose"}}})},
-                      {"children", json::array({{{"name", "Leaf"}, {"components", json::array({{{"type", "BoxCollider"}, {"enabled", false}}})}}})}};
+                      {"children", json::array({{{"name", "Leaf"}, {"layer", 2}, {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}}})}}})}};
         AddChild(door, hinge);
     }
 }
@@ -837,18 +838,22 @@ void WireHeliRoute(json& objects) {
                                       {"requiredItem04", "Helipad/Helicop/GuideSpot"}}}));
     json door = {{"name", "HeliDoor"}, {"tag", "Locked"},
                  {"components", json::array({Box({0.1f, 1.2f, 1.2f}, {0, 0, -0.6f})})},
-                 {"children", json::array({{{"name", "Leaf"}, {"components", json::array({{{"type", "BoxCollider"}, {"enabled", false}}})}}})}};
+                 {"children", json::array({{{"name", "Leaf"}, {"layer", 2}, {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}}})}}})}};
     for (json& c : Lock("Door(Heli)", "Pickables/HeliKey")) door["components"].push_back(c);
     door["components"].push_back({{"type", "doorControl"}, {"isMainDoor", true}, {"openAngle", Arr({0, -100, 0})}, {"closeAngle", Arr({0, 0, 0})},
                                   {"openClip", "DoorOpen"}, {"closeClip", "DoorClose"}});
     json tank = {{"name", "FuelTank"}, {"tag", "Tank"},
                  {"components", json::array({{{"type", "LockInteraction"}, {"objFunction", "Basic"}, {"requiredItem", "Pickables/Petrol"}, {"languageKey", "LockedNeedItem"}},
                                              {{"type", "fuelControl"}, {"referenceObj", "ReferenceController"}, {"fillSlider", "Canvas/FillGauge"}}})}};
-    json handle = {{"name", "HandleMount"}, {"tag", "Locked"}, {"components", json::array({Box({0.3f, 0.3f, 0.15f})})}};
+    // The handle mount and the guide's bracket sit on the cabin's flanks, outside the capsule that
+    // stands round the cabin once the door is open.
+    json handle = {{"name", "HandleMount"}, {"tag", "Locked"}, {"position", Arr({-1.4f, 1.2f, 1.5f})},
+                   {"components", json::array({Mesh("box", {0.12f, 0.2f, 0.2f}, kIron, "metal"), Box({0.3f, 0.3f, 0.3f})})}};
     for (json& c : Lock("HeliHandle", "Pickables/HeliHandle")) handle["components"].push_back(c);
-    json guide = {{"name", "GuideSpot"}, {"tag", "Locked"}, {"components", json::array({Box({0.5f, 0.2f, 0.4f})})}};
+    json guide = {{"name", "GuideSpot"}, {"tag", "Locked"}, {"position", Arr({1.4f, 1.0f, 1.5f})},
+                  {"components", json::array({Mesh("box", {0.12f, 0.1f, 0.5f}, kIron, "metal"), Box({0.3f, 0.25f, 0.5f})})}};
     for (json& c : Lock("PlaceGuide", "Well Yard/Well/Water/HeliGuide")) guide["components"].push_back(c);
-    json inPlace = Obj("GuideInPlace", {0.35f, 1.3f, 1.3f}, {}, json::array({Mesh("box", {0.45f, 0.06f, 0.3f}, {0.7f, 0.6f, 0.3f}, "metal")}));
+    json inPlace = Obj("GuideInPlace", {1.45f, 1.1f, 1.5f}, {}, json::array({Mesh("box", {0.45f, 0.06f, 0.3f}, {0.7f, 0.6f, 0.3f}, "metal")}));
     inPlace["active"] = false;
     heli["children"] = json::array({door, tank, handle, guide, inPlace});
     // The fill button fills this tank.
@@ -906,7 +911,8 @@ void WireSewerRoute(json& objects) {
 // The well fills with the bucket from the tap by the kitchen; what floats on its water rises with it.
 void WireWell(json& objects) {
     json& well = Must(objects, "Well Yard/Well");
-    AddComponents(well, json::array({Box({1.6f, 0.9f, 1.6f}, {0, 0.45f, 0}),
+    // The ring's collider stays below the highest water level, so what floats up can be reached.
+    AddComponents(well, json::array({Box({1.6f, 0.7f, 1.6f}, {0, 0.35f, 0}),
                                      {{"type", "wellControl"}, {"levelOne", "Well Yard/Well/levelOne"}, {"levelTwo", "Well Yard/Well/levelTwo"},
                                       {"levelThree", "Well Yard/Well/levelThree"}, {"wellWater", "Well Yard/Well/Water"}}}));
     json heliGuide = Item("HeliGuide", "HeliGuideItem", {0.5f, 0.1f, 0.3f}, {0.7f, 0.6f, 0.3f});
@@ -1058,7 +1064,12 @@ int main(int argc, char** argv) {
     objects.push_back(enemy);
     json player = Instance("playerBody", "Player", {-17.5f, 1.0f, 8.5f}, 90);
     objects.push_back(player);
-    if (gGame) WireGame(objects);
+    if (gGame) {
+        WireGame(objects);
+        // The doorways are 1.1 m wide: on the default 0.2 m voxels, eroded by the agents' radius,
+        // some of them keep no walkable cell depending on how they fall on the grid.
+        scene["settings"]["navigation"]["cellSize"] = 0.1;
+    }
     scene["objects"] = objects;
 
     std::ofstream out(argv[1]);

@@ -34,20 +34,26 @@ TEST(CompoundGame, the_cell_is_joined_to_every_route_by_a_walkable_path) {
     ASSERT_NE(start, nullptr);
     NavMeshHit from;
     ASSERT_TRUE(nav->SamplePosition(start->transform().position(), 1.5f, from));
-    // Each goal is the walkable point nearest to the object; a path must end within reach of it.
-    for (const char* goal : {"Gate/MainGate", "Gate/CodeLock", "Helipad/Helicop", "scorpionArea/Sewer", "Graveyard/GraveStone",
-                             "Graveyard/PowerButton", "House/ElectricBox", "Well Yard/Well", "Tap",
-                             "House/Rooms/Kitchen/Kitchen Drawers", "House/Rooms/Storage/Bookcase"}) {
-        GameObject* g = FindObject(goal);
-        ASSERT_NE(g, nullptr) << goal;
-        const Vec3 at = g->transform().position();
+    // Each goal is where the player stands to use the object: the nearest walkable point to a spot
+    // beside it (offset from the object), which a complete path must reach.
+    const struct {
+        const char* object;
+        Vec3 offset;
+    } goals[] = {{"Gate/MainGate", {0, 0, 1.5f}},         {"Gate/CodeLock", {0, -1.45f, 1.0f}},
+                 {"Helipad/Helicop", {-2.5f, 0, 0}},      {"scorpionArea/Sewer", {0, 0, -1.5f}},
+                 {"Graveyard/GraveStone", {0, -0.3f, -1.8f}}, {"Graveyard/PowerButton", {0, 0, -1.0f}},
+                 {"House/ElectricBox", {1.0f, -1.4f, 0}},  {"Well Yard/Well", {0, 0, -1.6f}},
+                 {"Tap", {1.0f, -0.9f, 0}},               {"House/Rooms/Kitchen/Kitchen Drawers", {0, 0, -1.0f}},
+                 {"House/Rooms/Storage/Bookcase", {1.0f, -1.0f, 0}}};
+    for (const auto& goal : goals) {
+        GameObject* g = FindObject(goal.object);
+        ASSERT_NE(g, nullptr) << goal.object;
         NavMeshHit to;
-        ASSERT_TRUE(nav->SamplePosition(at, 3.0f, to)) << goal;
+        ASSERT_TRUE(nav->SamplePosition(g->transform().position() + goal.offset, 1.0f, to)) << goal.object;
         std::vector<Vec3> corners;
         const bool found = nav->CalculatePath(from.position, to.position, corners);
-        ASSERT_TRUE(found && !corners.empty()) << goal;
-        const Vec3 end = corners.back();
-        EXPECT_LT(Distance(end, to.position), 0.5f) << goal << ": the path stops at " << end.x << ", " << end.z;
+        ASSERT_FALSE(corners.empty()) << goal.object;
+        EXPECT_TRUE(found) << goal.object << ": only a partial path, to " << corners.back().x << ", " << corners.back().z;
     }
     Input::Reset();
 }

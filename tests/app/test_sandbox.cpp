@@ -13,6 +13,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "tests/WiredEngine.h"
 
 using namespace engine;
 
@@ -22,18 +23,12 @@ class SandboxScene : public ::testing::Test {
 protected:
     void SetUp() override {
         App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         ASSERT_TRUE(engine_->scenes().LoadBuildList(App::dataPath() + "/scenes/build.json", &error)) << error;
         // Named by its file: the build list's first scene is the menu.
-        std::vector<SceneError> errors;
-        bool ok = engine_->scenes().LoadSceneFile(App::dataPath() + "/scenes/sandbox.json", 3, &errors);
-        for (auto& e : errors) ADD_FAILURE() << e.ToString();
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, App::dataPath() + "/scenes/sandbox.json", 3));
     }
     void TearDown() override {
         Input::Reset();

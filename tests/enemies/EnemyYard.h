@@ -22,11 +22,12 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "player/Player.h"
+#include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
 
 namespace enemytest {
 
-inline std::string YardFile() { return std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/enemy_yard.json"; }
+inline std::string YardFile() { return wiredtest::FixtureScene("enemy_yard.json"); }
 
 class EnemyYard : public ::testing::Test {
 protected:
@@ -34,27 +35,17 @@ protected:
     std::string difficulty = "Normal";
 
     void SetUp() override {
-        engine::Prefs::Open(flowtest::PrefsFile());
-        engine::Prefs::DeleteAll();
-        engine::Time::SetTimeScale(1);
-        captive::Localization::jsonString.clear();
-        engine::App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        wiredtest::FreshStart();
     }
     void Load() {
         engine::Prefs::SetString("GameMode", "Classic");
         engine::Prefs::SetString("Difficulty", difficulty);
         engine::Prefs::SetString("Language", "EN");
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
-        app::RegisterAllComponents(engine::ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         captured_ = std::make_unique<flowtest::Captured>();
-        std::vector<engine::SceneError> errors;
-        bool ok = engine_->scenes().LoadSceneFile(YardFile(), 1, &errors);
-        for (auto& e : errors) ADD_FAILURE() << e.ToString();
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, YardFile()));
         Step();
         enemy = Find("Enemy")->GetComponent<captive::EnemyAI>();
         eye = Find("Enemy/Eyes")->GetComponent<captive::EnemyEye>();
@@ -68,14 +59,7 @@ protected:
         Run(6.1f);
         ASSERT_TRUE(enemy->canMove);
     }
-    void TearDown() override {
-        engine::Input::Reset();
-        captured_.reset();
-        engine_.reset();
-        captive::Localization::jsonString.clear();
-        engine::Time::SetTimeScale(1);
-        engine::Prefs::Save();
-    }
+    void TearDown() override { wiredtest::Finish(engine_, captured_); }
     void Step() { engine_->Step(1.0f / 60); }
     void Run(float seconds) {
         for (int n = 0; n < static_cast<int>(seconds * 60 + 0.5f); ++n) Step();
@@ -101,12 +85,7 @@ protected:
         agent->Warp(p);
         enemy->transform().SetRotation(engine::Quat::Euler({0, yawDegrees, 0}));
     }
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> out;
-        for (auto& [level, line] : captured_->logs)
-            if (level == engine::LogLevel::Warning) out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> Warnings() const { return captured_->Lines(engine::LogLevel::Warning); }
 
     std::unique_ptr<engine::Engine> engine_;
     std::unique_ptr<flowtest::Captured> captured_;

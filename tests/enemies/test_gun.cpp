@@ -121,15 +121,21 @@ TEST_F(Gun, on_hard_the_guard_collapses_says_60_and_stands_again_at_the_spot_60_
     EXPECT_TRUE(guard->GetComponent<Animator>()->GetBool("dead"));
     EXPECT_EQ(CountMessage(Messages(), "He is knocked out for 60 seconds. Move!"), 1);
 
-    // Within two seconds of the hit he is down: his hips near the floor and his body on its side.
+    // Within two seconds of the hit he is down, and he stays down until he vanishes: a body that
+    // rights itself again has not collapsed.
     float lowestHips = hipsBefore;
     for (int i = 0; i < 120; ++i) {
         engine_->Step(1.0f / 60);
         lowestHips = std::min(lowestHips, hips->transform().position().y);
     }
     EXPECT_GT(hipsBefore - lowestHips, 0.5f) << "his hips drop";
-    EXPECT_LT(Dot(guard->transform().up(), Vec3::Up()), 0.5f) << "he lies on the ground";
-    Run(3);  // five seconds after the hit he vanishes
+    float mostUpright = -1;
+    for (int i = 0; i < 177; ++i) {
+        mostUpright = std::max(mostUpright, Dot(guard->transform().up(), Vec3::Up()));
+        engine_->Step(1.0f / 60);
+    }
+    EXPECT_LT(mostUpright, 0.5f) << "he lies on the ground";
+    Run(0.05f);  // five seconds after the hit he vanishes
     EXPECT_FALSE(guard->activeSelf());
     Run(54.7f);
     EXPECT_FALSE(guard->activeSelf());

@@ -48,6 +48,12 @@ struct Captured {
         engine::Log::RemoveListener(logId);
         engine::Trace::RemoveListener(traceId);
     }
+    std::vector<std::string> Lines(engine::LogLevel level) const {
+        std::vector<std::string> out;
+        for (auto& [l, m] : logs)
+            if (l == level) out.push_back(m);
+        return out;
+    }
     int CountLog(engine::LogLevel level, const std::string& line) const {
         int n = 0;
         for (auto& [l, m] : logs) n += (l == level && m == line);

@@ -50,12 +50,7 @@ Animator* DeathAnimator(GameObject* go) {
 class CaptureWorld : public ::testing::Test, public servicetest::ServiceTest {
 public:
     CaptureWorld() {
-        Settings::Override("ads.fillRate", "1");
-        Settings::Override("ads.loadSeconds", "0.02");
-        Settings::Override("ads.countdownSeconds", "0.1");
-        Settings::Override("ads.autoClose", "true");
-        Settings::Override("ads.closeEarly", "false");
-        Settings::Override("ads.failToShow", "false");
+        servicetest::FastAds();
     }
     ~CaptureWorld() override {
         engine_.reset();  // the ad controller drops its ads before the network stops

@@ -15,6 +15,7 @@
 #include "platform/ui/UIText.h"
 #include "services/AdsManager.h"
 #include "tests/enemies/EnemyYard.h"
+#include "tests/services/ServiceTestUtil.h"
 
 using namespace engine;
 using namespace captive;
@@ -25,13 +26,7 @@ class CaptureYard : public enemytest::EnemyYard {
 protected:
     void SetUp() override {
         EnemyYard::SetUp();
-        // Filled loads and a short advertisement that closes by itself after paying.
-        Settings::Override("ads.fillRate", "1");
-        Settings::Override("ads.loadSeconds", "0.02");
-        Settings::Override("ads.countdownSeconds", "0.1");
-        Settings::Override("ads.autoClose", "true");
-        Settings::Override("ads.closeEarly", "false");
-        Settings::Override("ads.failToShow", "false");
+        servicetest::FastAds();
     }
     void TearDown() override {
         EnemyYard::TearDown();

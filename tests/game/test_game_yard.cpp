@@ -20,6 +20,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UIText.h"
+#include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
 
 using namespace engine;
@@ -30,35 +31,17 @@ namespace {
 class GameYard : public ::testing::Test {
 protected:
     void SetUp() override {
-        Prefs::Open(flowtest::PrefsFile());
-        Prefs::DeleteAll();
+        wiredtest::FreshStart();
         Prefs::SetString("GameMode", "Classic");
         Prefs::SetString("Difficulty", "Hard");
         Prefs::SetString("Language", "EN");  // as the menu leaves it
-        Time::SetTimeScale(1);
-        Localization::jsonString.clear();
-        App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         captured_ = std::make_unique<flowtest::Captured>();
-        std::vector<SceneError> errors;
-        bool ok = engine_->scenes().LoadSceneFile(std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/game_yard.json",
-                                                  1, &errors);
-        for (auto& e : errors) ADD_FAILURE() << e.ToString();
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, wiredtest::FixtureScene("game_yard.json")));
     }
-    void TearDown() override {
-        Input::Reset();
-        captured_.reset();
-        engine_.reset();
-        Localization::jsonString.clear();
-        Time::SetTimeScale(1);
-        Prefs::Save();
-    }
+    void TearDown() override { wiredtest::Finish(engine_, captured_); }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Step(1.0f / 60);
     }
@@ -76,12 +59,7 @@ protected:
         EXPECT_NE(go, nullptr) << path;
         return go;
     }
-    std::vector<std::string> Warnings() const {
-        std::vector<std::string> out;
-        for (auto& [level, line] : captured_->logs)
-            if (level == LogLevel::Warning) out.push_back(line);
-        return out;
-    }
+    std::vector<std::string> Warnings() const { return captured_->Lines(LogLevel::Warning); }
     int Plays(const char* object, const char* clip) const {
         int n = 0;
         for (auto& r : engine_->GetSystem<AudioSystem>()->played()) n += r.objectName == object && r.clip == clip;

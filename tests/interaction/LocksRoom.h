@@ -17,6 +17,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
 
 namespace lockstest {
@@ -24,26 +25,15 @@ namespace lockstest {
 class LocksRoom : public ::testing::Test {
 public:
     void SetUp() override {
-        engine::Prefs::Open(flowtest::PrefsFile());
-        engine::Prefs::DeleteAll();
+        wiredtest::FreshStart();
         engine::Prefs::SetString("Language", "EN");
         engine::Prefs::SetString("GameMode", "Classic");
         engine::Prefs::SetString("Difficulty", "Normal");
-        engine::Time::SetTimeScale(1);
-        captive::Localization::jsonString.clear();
-        engine::App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
-        app::RegisterAllComponents(engine::ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         captured_ = std::make_unique<flowtest::Captured>();
-        std::vector<engine::SceneError> errors;
-        const bool ok = engine_->scenes().LoadSceneFile(
-            std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/locks_room.json", 1, &errors);
-        for (auto& e : errors) ADD_FAILURE() << e.ToString();
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, wiredtest::FixtureScene("locks_room.json")));
         Frames(2);
         hands_ = Find("Player/_Head")->GetComponent<captive::Interaction>();
         ASSERT_NE(hands_, nullptr);
@@ -51,17 +41,8 @@ public:
     }
     // Every step of every test runs on complete wiring: a warning means a broken reference or a missing part.
     void TearDown() override {
-        if (captured_) {
-            std::vector<std::string> warnings;
-            for (const auto& [level, text] : captured_->logs)
-                if (level == engine::LogLevel::Warning) warnings.push_back(text);
-            EXPECT_EQ(warnings, std::vector<std::string>{});
-        }
-        engine::Input::Reset();
-        captured_.reset();
-        engine_.reset();
-        captive::Localization::jsonString.clear();
-        engine::Prefs::Save();
+        if (captured_) EXPECT_EQ(captured_->Lines(engine::LogLevel::Warning), std::vector<std::string>{});
+        wiredtest::Finish(engine_, captured_);
     }
 
     void Frames(int n) {

@@ -15,6 +15,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
 
 namespace mechtest {
@@ -25,36 +26,18 @@ protected:
     void Load(const std::string& scene) {
         captured_.reset();
         engine_.reset();  // one engine at a time
-        engine::Prefs::Open(flowtest::PrefsFile());
-        engine::Prefs::DeleteAll();
+        wiredtest::FreshStart();
         engine::Prefs::SetString("Language", "EN");
-        engine::Time::SetTimeScale(1);
-        captive::Localization::jsonString.clear();
-        engine::App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<engine::Engine>(engine::EngineConfig{});
-        app::RegisterAllComponents(engine::ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         captured_ = std::make_unique<flowtest::Captured>();
-        std::vector<engine::SceneError> errors;
-        bool ok = engine_->scenes().LoadSceneFile(
-            std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/" + scene, 1, &errors);
-        for (auto& e : errors) ADD_FAILURE() << e.ToString();
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, wiredtest::FixtureScene(scene)));
         Frames(2);
         hands_ = Find("Player/Head")->GetComponent<captive::Interaction>();
         ASSERT_NE(hands_, nullptr);
     }
-    void TearDown() override {
-        engine::Input::Reset();
-        captured_.reset();
-        engine_.reset();
-        captive::Localization::jsonString.clear();
-        engine::Time::SetTimeScale(1);
-        engine::Prefs::Save();
-    }
+    void TearDown() override { wiredtest::Finish(engine_, captured_); }
 
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Step(1 / 60.f);

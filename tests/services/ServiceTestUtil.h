@@ -86,6 +86,16 @@ inline bool WaitReal(const std::function<bool()>& done, double limitSeconds = 5)
     return true;
 }
 
+// Fast, filled advertisement loads and a short countdown that completes by itself (cleared with the overrides).
+inline void FastAds() {
+    engine::Settings::Override("ads.fillRate", "1");
+    engine::Settings::Override("ads.loadSeconds", "0.02");
+    engine::Settings::Override("ads.countdownSeconds", "0.1");
+    engine::Settings::Override("ads.autoClose", "true");
+    engine::Settings::Override("ads.closeEarly", "false");
+    engine::Settings::Override("ads.failToShow", "false");
+}
+
 // A fresh engine and scene, preferences and user folder in a scratch directory.
 class ServiceTest {
 public:

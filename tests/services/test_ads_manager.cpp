@@ -35,13 +35,7 @@ public:
 class AdsTest : public ::testing::Test, public servicetest::ServiceTest {
 public:
     AdsTest() {
-        // Fast, filled loads and a short countdown that completes by itself.
-        Settings::Override("ads.fillRate", "1");
-        Settings::Override("ads.loadSeconds", "0.02");
-        Settings::Override("ads.countdownSeconds", "0.1");
-        Settings::Override("ads.autoClose", "true");
-        Settings::Override("ads.closeEarly", "false");
-        Settings::Override("ads.failToShow", "false");
+        servicetest::FastAds();
     }
     ~AdsTest() override {
         engine_.reset();  // the manager drops its ads before the network stops

@@ -105,6 +105,8 @@ struct RouteCase {
     const char* route;
     const char* screen;
 };
+// Readable parameters in test logs instead of raw bytes.
+void PrintTo(const RouteCase& c, std::ostream* os) { *os << c.route; }
 
 class EveryRoute : public ::testing::TestWithParam<std::tuple<RouteCase, uint64_t>> {};
 
@@ -187,6 +189,7 @@ struct FailCase {
     std::function<void()> spoil;
     const char* logged;
 };
+void PrintTo(const FailCase& c, std::ostream* os) { *os << c.name; }
 
 class SpoiledRoute : public ::testing::TestWithParam<FailCase> {};
 

@@ -76,17 +76,22 @@ void PointLamp(Vec3 pos, Color color, float intensity, float range) {
     l->range = range;
 }
 
-std::unique_ptr<Compound> BuildCompound(int quality, int width, int height) {
-    RenderSettings::Reset();
-    auto c = std::make_unique<Compound>();
+// Neither vsync nor frame pacing: the bench times the work, not the waiting.
+std::unique_ptr<RenderSystem> UnpacedRender(int quality, int width, int height, std::string* error) {
     RenderConfig cfg;
     cfg.width = width;
     cfg.height = height;
     cfg.vsync = false;
     cfg.paceFrames = false;
     cfg.qualityLevel = quality;
+    return RenderSystem::Create(cfg, error);
+}
+
+std::unique_ptr<Compound> BuildCompound(int quality, int width, int height) {
+    RenderSettings::Reset();
+    auto c = std::make_unique<Compound>();
     std::string error;
-    auto rs = RenderSystem::Create(cfg, &error);
+    auto rs = UnpacedRender(quality, width, height, &error);
     if (!rs) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return nullptr;
@@ -272,14 +277,8 @@ void BM_EmptyFrame(benchmark::State& state) {
     Log::SetLevel(LogLevel::Warning);
     RenderSettings::Reset();
     Engine engine{EngineConfig{.headless = false}};
-    RenderConfig cfg;
-    cfg.width = 1280;
-    cfg.height = 720;
-    cfg.vsync = false;
-    cfg.paceFrames = false;
-    cfg.qualityLevel = static_cast<int>(state.range(0));
     std::string error;
-    auto rs = RenderSystem::Create(cfg, &error);
+    auto rs = UnpacedRender(static_cast<int>(state.range(0)), 1280, 720, &error);
     if (!rs) {
         state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
         return;
@@ -314,14 +313,8 @@ void BM_DrawCost(benchmark::State& state) {
     const int draws = static_cast<int>(state.range(0)), tris = static_cast<int>(state.range(1));
     const bool shared = state.range(2) != 0;
     Engine engine{EngineConfig{.headless = false}};
-    RenderConfig cfg;
-    cfg.width = 1280;
-    cfg.height = 720;
-    cfg.vsync = false;
-    cfg.paceFrames = false;
-    cfg.qualityLevel = 2;
     std::string error;
-    auto rs = RenderSystem::Create(cfg, &error);
+    auto rs = UnpacedRender(2, 1280, 720, &error);
     if (!rs) {
         state.SkipWithError("no GL window (set SDL_VIDEODRIVER=offscreen)");
         return;

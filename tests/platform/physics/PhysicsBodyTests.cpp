@@ -1,4 +1,5 @@
 // PhysicsBodyTests.cpp -- rigid bodies added and removed at run time, forces, scene files and bad input.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -116,6 +117,34 @@ TEST_F(BodyTest, an_impulse_off_centre_pushes_and_spins) {
     rb->AddForce({0, 100, 0});  // 100 N on 2 kg for one step of 0.02 s
     Frames(1);
     EXPECT_NEAR(rb->velocity().y, 1.0f, 1e-2f);
+}
+
+TEST_F(BodyTest, a_body_whose_shape_sits_above_its_origin_turns_about_the_shape_and_stays_down_when_tipped) {
+    Box("Floor", {0, -0.5f, 0}, {10, 1, 10});
+    GameObject* go = Object("Figure", {0, 0, 0});  // origin at the feet, like a walking character
+    auto* capsule = go->AddComponent<CapsuleCollider>();
+    capsule->center = {0, 0.9f, 0};
+    capsule->height = 1.8f;
+    capsule->radius = 0.3f;
+    Rigidbody* rb = Body(go, false, false);
+    rb->SetMass(70);
+    Frames(1);
+    // A push through the middle of the shape moves it without turning it.
+    rb->AddImpulseAtPosition({70, 0, 0}, {0, 0.9f, 0});
+    EXPECT_NEAR(rb->velocity().x, 1.0f, 1e-3f);
+    EXPECT_LT(rb->angularVelocity().Length(), 1e-3f);
+    rb->SetVelocity({});
+
+    // Nearly on its side, with gravity: it falls flat and stays there, not righting itself.
+    rb->SetUseGravity(true);
+    go->transform().SetPositionAndRotation({0, 0.35f, 0}, Quat::Euler(0, 0, 75));
+    float mostUpright = -1;
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        if (i > 50) mostUpright = std::max(mostUpright, Dot(go->transform().up(), Vec3::Up()));
+    }
+    EXPECT_LT(mostUpright, 0.3f);
+    EXPECT_NEAR(go->transform().TransformPoint({0, 0.9f, 0}).y, 0.3f, 0.05f) << "it lies on the floor";
 }
 
 TEST_F(BodyTest, a_scene_file_builds_colliders_and_bodies_by_field_name) {
