@@ -1,13 +1,14 @@
 // CompoundGameUi.h -- the game scene's fixed wiring: localisation, analytics, the ad manager, the
 // music, the death scenes and the player's canvas (in-game controls, pause menu, caught panel, offer
 // dialog, interaction widgets). Their references name only the scene's fixed objects (Player,
-// Player/Head, GameManager, Canvas/...), so the same block serves both game modes.
+// Player/Head, GameManager, Canvas/...), so the same block serves both game modes. The language
+// list is the menu's, in the same order, since "LanguageIndex" indexes it.
 #pragma once
 
 namespace compound {
 
 inline const char* kFixedObjects = R"J(
-[{"name":"Localization","components":[{"type":"Localization","webURL":"","langAsset":{"Languages":[{"LanguageName":"English","AllowLanguage":true,"languageCode":"EN","languageFont":"DejaVuSans"}]}}]},
+[{"name":"Localization","components":[{"type":"Localization","webURL":"","langAsset":{"Languages":[{"LanguageName":"English","AllowLanguage":true,"languageCode":"EN","languageFont":"DejaVuSans"},{"LanguageName":"French","AllowLanguage":true,"languageCode":"FR","languageFont":"DejaVuSans"},{"LanguageName":"German","AllowLanguage":false,"languageCode":"DE","languageFont":"DejaVuSans"},{"LanguageName":"Japanese","AllowLanguage":false,"languageCode":"JP","languageFont":"DejaVuSans"},{"LanguageName":"Spanish","AllowLanguage":true,"languageCode":"SP","languageFont":"DejaVuSans"},{"LanguageName":"Italian","AllowLanguage":true,"languageCode":"IT","languageFont":"DejaVuSans"},{"LanguageName":"Korean","AllowLanguage":false,"languageCode":"KO","languageFont":"DejaVuSans"},{"LanguageName":"Portuguese","AllowLanguage":true,"languageCode":"PT","languageFont":"DejaVuSans"},{"LanguageName":"Russian","AllowLanguage":true,"languageCode":"RU","languageFont":"DejaVuSans"},{"LanguageName":"Turkish","AllowLanguage":true,"languageCode":"TR","languageFont":"DejaVuSans"}]}}]},
 {"name":"Analytics","components":[{"type":"AnalyticsController"}]},
 {"name":"AdsManager","components":[{"type":"Canvas","referenceResolution":[1280,720],"matchWidthOrHeight":1},{"type":"AdsManager","ShowTestAds":true,"testText":"AdsManager/TestText","loadingAd":"AdsManager/LoadingAd","adFailed":"AdsManager/AdFailed","adClosed":"AdsManager/AdClosed"}],"children":[{"name":"LoadingAd","active":false,"components":[{"type":"UIRect","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},{"type":"UIImage","color":[0,0,0,0.85]}]},{"name":"AdFailed","active":false,"components":[{"type":"UIRect","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},{"type":"UIImage","color":[0.1,0,0,0.85]}]},{"name":"AdClosed","active":false,"components":[{"type":"UIRect","anchorMin":[0,0],"anchorMax":[1,1],"sizeDelta":[0,0]},{"type":"UIImage","color":[0.1,0,0,0.85]}]},{"name":"TestText","active":false,"components":[{"type":"UIRect","anchorMin":[0,1],"anchorMax":[0,1],"anchoredPosition":[90,-20],"sizeDelta":[160,30]},{"type":"UIText","text":"Test Ads","raycastTarget":false}]}]},
 {"name":"Music","components":[{"type":"AudioSource","playOnAwake":false,"loop":true},{"type":"AudioManager","clips":["MusicCalm","MusicChase"]}]},

@@ -917,7 +917,7 @@ void WireWell(json& objects) {
                                       {"levelThree", "Well Yard/Well/levelThree"}, {"wellWater", "Well Yard/Well/Water"}}}));
     json heliGuide = Item("HeliGuide", "HeliGuideItem", {0.5f, 0.1f, 0.3f}, {0.7f, 0.6f, 0.3f});
     heliGuide["position"] = Arr({0, 0.05f, 0});
-    AddChild(well, {{"name", "Water"}, {"children", json::array({heliGuide})}});
+    AddChild(well, {{"name", "Water"}, {"children", json::array({heliGuide, Point("Spot", {0, 0.05f, 0})})}});
     json tap = Obj("Tap", {-5.75f, 0.9f, 7.4f}, {}, json::array({Mesh("box", {0.15f, 0.15f, 0.2f}, kIron, "metal"), Box({0.25f, 0.25f, 0.25f})}),
                    json::array({Point("BucketPoint", {0.45f, -0.75f, 0}),
                                 Obj("Running Water", {0.2f, -0.1f, 0}, {}, json::array({{{"type", "ParticleSystem"}, {"duration", 6}}}))}));
@@ -951,7 +951,7 @@ void WireItems(json& objects) {
         for (const json& p : g["children"]) a.push_back(std::string("ItemSpots/") + list + "/" + p["name"].get<std::string>());
         return a;
     };
-    json placer = {{"type", "ObjectPlacer"}, {"Well_Pos", "ItemSpots/Well_Pos"}, {"wellWater", "Well Yard/Well/Water"},
+    json placer = {{"type", "ObjectPlacer"}, {"Well_Pos", "Well Yard/Well/Water/Spot"}, {"wellWater", "Well Yard/Well/Water"},
                    {"drawerWithObjs", json::array({std::string(drawers[0]) + "/Drawer1", std::string(drawers[1]) + "/Drawer1"})},
                    {"KeyDrawer_Pos", json::array({std::string(drawers[0]) + "/Drawer1/Inside", std::string(drawers[1]) + "/Drawer1/Inside"})}};
     for (const char* l : {"Petrol_Pos", "Bucket_Pos", "Book_Pos", "ScrewDriver_Pos", "BigOBJ_Pos", "Key_Pos", "Code_Pos", "Pryer_Pos",
@@ -1030,7 +1030,7 @@ int main(int argc, char** argv) {
         "to hide in, two crawl holes, floor-material volumes, cracking points, patrol and start points.";
     scene["settings"] = {
         {"render",
-         {{"ambient", gDark ? json::array({0.035, 0.035, 0.05}) : json::array({0.17, 0.16, 0.2})},
+         {{"ambient", gDark ? json::array({0.075, 0.075, 0.1}) : json::array({0.17, 0.16, 0.2})},
           {"fog", true},
           {"fogDensity", gDark ? 0.06 : 0.03},
           {"fogColor", gDark ? json::array({0.012, 0.012, 0.02}) : json::array({0.2, 0.15, 0.16})},

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "tests/WiredEngine.h"
 
 using namespace engine;
 
@@ -25,20 +26,13 @@ protected:
     void SetUp() override {
         App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
         AnimationAssets::SetDirectory(std::string(CAPTIVE_SOURCE_DATA_DIR) + "/anim");
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         listener_ = Log::AddListener([this](LogLevel l, const std::string& m) {
             if (l != LogLevel::Info) warnings_.push_back(m);
         });
-        std::vector<SceneError> errors;
-        bool ok = engine_->scenes().LoadSceneFile(std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/character_gallery.json",
-                                                  -1, &errors);
-        for (auto& e : errors) ADD_FAILURE() << e.ToString();
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, wiredtest::FixtureScene("character_gallery.json"), -1));
     }
     void TearDown() override {
         Log::RemoveListener(listener_);

@@ -31,6 +31,7 @@
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UIText.h"
+#include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
 
 using namespace engine;
@@ -91,12 +92,9 @@ protected:
 
     // The menu as the program starts it: build list, scene 0, its first frame run.
     void StartMenu() {
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         ASSERT_TRUE(engine_->scenes().LoadBuildList(kData + "/scenes/build.json", &error)) << error;
         captured_ = std::make_unique<flowtest::Captured>();
         LoadMenuAgain();

@@ -19,10 +19,11 @@
 #include "platform/input/Input.h"
 #include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
+#include "tests/interaction/AimingTest.h"
 
 namespace lockstest {
 
-class LocksRoom : public ::testing::Test {
+class LocksRoom : public interactiontest::AimingTest {
 public:
     void SetUp() override {
         wiredtest::FreshStart();
@@ -41,33 +42,14 @@ public:
     }
     // Every step of every test runs on complete wiring: a warning means a broken reference or a missing part.
     void TearDown() override {
-        if (captured_) EXPECT_EQ(captured_->Lines(engine::LogLevel::Warning), std::vector<std::string>{});
+        if (captured_) {
+            EXPECT_EQ(captured_->Lines(engine::LogLevel::Warning), std::vector<std::string>{});
+        }
         wiredtest::Finish(engine_, captured_);
     }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step(1 / 60.f);
-    }
     void Seconds(float s) { Frames(static_cast<int>(s * 60 + 0.5f)); }
-    engine::GameObject* Find(const std::string& path) {
-        engine::GameObject* go = engine::FindObject(path, true);
-        EXPECT_NE(go, nullptr) << path;
-        return go;
-    }
-    // Turns the head towards a point and lets one interaction step see it.
-    void AimAt(engine::Vec3 p) {
-        hands_->transform().LookAt(p);
-        Frames(1);
-    }
-    void AimAt(const std::string& path) { AimAt(Find(path)->transform().position()); }
     void AimAtSky() { AimAt(hands_->transform().position() + engine::Vec3{0, 10, 0.01f}); }
-    // A key down for one frame, then up.
-    void Press(engine::Key k) {
-        engine::Input::SimulateKey(k, true);
-        Frames(1);
-        engine::Input::SimulateKey(k, false);
-        Frames(1);
-    }
     // Aim at the object and press E.
     void Use(const std::string& path) {
         AimAt(path);
@@ -87,20 +69,7 @@ public:
     }
     bool Shown(const std::string& path) { return Find(path)->activeSelf(); }
 
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const auto& e : captured_->Events("message")) out.push_back(e.value("text", ""));
-        return out;
-    }
     static std::string Text(const char* key) { return captive::Localization::GetText("EN", key); }
-    int Logged(const std::string& line) const {
-        int n = 0;
-        for (const auto& [level, text] : captured_->logs) n += text == line;
-        return n;
-    }
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<flowtest::Captured> captured_;
-    captive::Interaction* hands_ = nullptr;
     std::map<std::string, engine::Ref<engine::GameObject>> items_;
 };
 

@@ -17,10 +17,11 @@
 #include "platform/input/Input.h"
 #include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
+#include "tests/interaction/AimingTest.h"
 
 namespace mechtest {
 
-class World : public ::testing::Test {
+class World : public interactiontest::AimingTest {
 protected:
     // `scene` is a file name in tests/scenes.
     void Load(const std::string& scene) {
@@ -39,43 +40,10 @@ protected:
     }
     void TearDown() override { wiredtest::Finish(engine_, captured_); }
 
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine_->Step(1 / 60.f);
-    }
-    engine::GameObject* Find(const std::string& path) {
-        engine::GameObject* go = engine::FindObject(path, true);
-        EXPECT_NE(go, nullptr) << path;
-        return go;
-    }
-    // Turns the head towards a world point and lets one interaction step see it.
-    void AimAt(engine::Vec3 p) {
-        hands_->transform().LookAt(p);
-        Frames(1);
-    }
-    void AimAt(const std::string& path) { AimAt(Find(path)->transform().position()); }
     // The E key: down for one frame, then up.
-    void PressE() {
-        engine::Input::SimulateKey(engine::Key::E, true);
-        Frames(1);
-        engine::Input::SimulateKey(engine::Key::E, false);
-        Frames(1);
-    }
+    void PressE() { Press(engine::Key::E); }
     // Items go by name: once held they are no longer under "Pickables".
     void Hold(const std::string& item) { hands_->PickItem(Find(item)); }
-    std::vector<std::string> Messages() const {
-        std::vector<std::string> out;
-        for (const auto& e : captured_->Events("message")) out.push_back(e.value("text", ""));
-        return out;
-    }
-    int Logged(const std::string& line) const {
-        int n = 0;
-        for (const auto& [level, text] : captured_->logs) n += text == line;
-        return n;
-    }
-
-    std::unique_ptr<engine::Engine> engine_;
-    std::unique_ptr<flowtest::Captured> captured_;
-    captive::Interaction* hands_ = nullptr;
 };
 
 }  // namespace mechtest
