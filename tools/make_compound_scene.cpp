@@ -822,7 +822,7 @@ void WireGateRoute(json& objects) {
     AddComponents(code, json::array({{{"type", "LockInteraction"}, {"objFunction", "Basic"}, {"languageKey", "LockedNeedItem"}},
                                      {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
                                      {{"type", "codelockControl"}, {"codeA", 3}, {"codeB", 8}, {"codeC", 1}, {"codeD", 6},
-                                      {"correctPass", "ItemFall"}, {"wrongPass", "ItemFall"}}}));
+                                      {"correctPass", "CodeCorrect"}, {"wrongPass", "CodeWrong"}}}));
     json keys = json::array();
     for (int k = 1; k <= 10; ++k)
         keys.push_back({{"name", k == 10 ? std::string("KeyOK") : "Key" + std::to_string(k)},
