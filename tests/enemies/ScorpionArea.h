@@ -17,6 +17,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "tests/WiredEngine.h"
 #include "tests/game/FlowTestUtil.h"
 
 namespace scorpiontest {
@@ -28,26 +29,15 @@ class ScorpionArea : public ::testing::Test {
 protected:
     // Loads the fixture with the difficulty set as the menu leaves it, and lets the day title pass.
     void Load(const char* difficulty = "Normal") {
-        Prefs::Open(flowtest::PrefsFile());
-        Prefs::DeleteAll();
+        wiredtest::FreshStart();
         Prefs::SetString("GameMode", "Classic");
         Prefs::SetString("Difficulty", difficulty);
         Prefs::SetString("Language", "EN");
-        Time::SetTimeScale(1);
-        Localization::jsonString.clear();
-        App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_TRUE(engine_) << error;
         captured = std::make_unique<flowtest::Captured>();
-        std::vector<SceneError> errors;
-        bool ok = engine_->scenes().LoadSceneFile(
-            std::string(CAPTIVE_SOURCE_DATA_DIR) + "/../tests/scenes/scorpion_area.json", 1, &errors);
-        for (auto& e : errors) ADD_FAILURE() << e.ToString();
-        ASSERT_TRUE(ok);
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, wiredtest::FixtureScene("scorpion_area.json")));
         Run(6.2f);
         head = Find("Player/Head/_Head");
         hands = head->GetComponent<Interaction>();
@@ -55,14 +45,7 @@ protected:
         scorpion = Find("ScorpionArea/scorpion")->GetComponent<scorpionAI>();
         enemy = Find("enemy")->GetComponent<EnemyAI>();
     }
-    void TearDown() override {
-        Input::Reset();
-        captured.reset();
-        engine_.reset();
-        Localization::jsonString.clear();
-        Time::SetTimeScale(1);
-        Prefs::Save();
-    }
+    void TearDown() override { wiredtest::Finish(engine_, captured); }
     void Run(float seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Step(1.0f / 60);
     }
