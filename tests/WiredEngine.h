@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -49,6 +50,28 @@ inline bool LoadScene(engine::Engine& e, const std::string& path, int index = 1)
     const bool ok = e.scenes().LoadSceneFile(path, index, &errors);
     for (auto& err : errors) ADD_FAILURE() << err.ToString();
     return ok;
+}
+
+// Steps the engine at 60 frames a second for `seconds` of game time.
+inline void Run(engine::Engine& e, float seconds) {
+    for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) e.Step(1.0f / 60);
+}
+
+// Steps until `done` holds; the seconds it took, or a failure after `limit`.
+inline float RunUntil(engine::Engine& e, const std::function<bool()>& done, float limit, const char* what) {
+    for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
+        if (done()) return i / 60.0f;
+        e.Step(1.0f / 60);
+    }
+    ADD_FAILURE() << "not within " << limit << " s: " << what;
+    return limit;
+}
+
+// An object by path, inactive ones included; a missing one fails the test.
+inline engine::GameObject* Find(const char* path) {
+    engine::GameObject* go = engine::FindObject(path, true);
+    EXPECT_NE(go, nullptr) << path;
+    return go;
 }
 
 // The other end of FreshStart: no key left held, the log listeners and the engine gone, real time, the store written.

@@ -61,23 +61,11 @@ protected:
     }
     void TearDown() override { wiredtest::Finish(engine_, captured_); }
     void Step() { engine_->Step(1.0f / 60); }
-    void Run(float seconds) {
-        for (int n = 0; n < static_cast<int>(seconds * 60 + 0.5f); ++n) Step();
-    }
-    // Steps until `done` holds; the seconds it took, or a failure after `limit`.
+    void Run(float seconds) { wiredtest::Run(*engine_, seconds); }
     float RunUntil(const std::function<bool()>& done, float limit, const char* what) {
-        for (int n = 0; n < static_cast<int>(limit * 60); ++n) {
-            if (done()) return n / 60.0f;
-            Step();
-        }
-        ADD_FAILURE() << "not within " << limit << " s: " << what;
-        return limit;
+        return wiredtest::RunUntil(*engine_, done, limit, what);
     }
-    engine::GameObject* Find(const char* path) {
-        engine::GameObject* go = engine::FindObject(path, true);
-        EXPECT_NE(go, nullptr) << path;
-        return go;
-    }
+    engine::GameObject* Find(const char* path) { return wiredtest::Find(path); }
     // Puts the player's body somewhere, capsule included.
     void PlacePlayer(engine::Vec3 p) { player->transform().SetPosition(p); }
     // Puts the enemy somewhere facing `yawDegrees` (0 looks along +z), on the mesh.

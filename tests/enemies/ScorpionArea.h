@@ -46,22 +46,11 @@ protected:
         enemy = Find("enemy")->GetComponent<EnemyAI>();
     }
     void TearDown() override { wiredtest::Finish(engine_, captured); }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Step(1.0f / 60);
-    }
+    void Run(float seconds) { wiredtest::Run(*engine_, seconds); }
     float RunUntil(const std::function<bool()>& done, float limit, const char* what) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (done()) return i / 60.0f;
-            engine_->Step(1.0f / 60);
-        }
-        ADD_FAILURE() << "not within " << limit << " s: " << what;
-        return limit;
+        return wiredtest::RunUntil(*engine_, done, limit, what);
     }
-    GameObject* Find(const char* path) {
-        GameObject* go = FindObject(path, true);
-        EXPECT_NE(go, nullptr) << path;
-        return go;
-    }
+    GameObject* Find(const char* path) { return wiredtest::Find(path); }
     // Turns the head toward a point; the gun reads the head's pose when it fires.
     void Aim(Vec3 at) { head->transform().SetForward((at - head->transform().position()).Normalized()); }
     // The gun in the right hand and `bullets` loaded through the interaction's bullet job.

@@ -42,23 +42,11 @@ protected:
         ASSERT_TRUE(wiredtest::LoadScene(*engine_, wiredtest::FixtureScene("game_yard.json")));
     }
     void TearDown() override { wiredtest::Finish(engine_, captured_); }
-    void Run(float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i) engine_->Step(1.0f / 60);
-    }
-    // Steps until `done` holds; the seconds it took, or a failure after `limit`.
+    void Run(float seconds) { wiredtest::Run(*engine_, seconds); }
     float RunUntil(const std::function<bool()>& done, float limit, const char* what) {
-        for (int i = 0; i < static_cast<int>(limit * 60); ++i) {
-            if (done()) return i / 60.0f;
-            engine_->Step(1.0f / 60);
-        }
-        ADD_FAILURE() << "not within " << limit << " s: " << what;
-        return limit;
+        return wiredtest::RunUntil(*engine_, done, limit, what);
     }
-    GameObject* Find(const char* path) {
-        GameObject* go = FindObject(path, true);
-        EXPECT_NE(go, nullptr) << path;
-        return go;
-    }
+    GameObject* Find(const char* path) { return wiredtest::Find(path); }
     std::vector<std::string> Warnings() const { return captured_->Lines(LogLevel::Warning); }
     int Plays(const char* object, const char* clip) const {
         int n = 0;
