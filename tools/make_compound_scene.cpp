@@ -23,6 +23,7 @@
 
 #include "tools/ArtJson.h"
 #include "tools/CompoundGameUi.h"
+#include "tools/CompoundItems.h"
 
 using namespace art;
 
