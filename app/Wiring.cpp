@@ -1,6 +1,7 @@
 // Wiring.cpp -- the explicit component registry and the systems of a game run.
 #include "app/Wiring.h"
 
+#include "app/DevStage.h"
 #include "app/DevTools.h"
 #include "app/sandbox/SandboxComponents.h"
 #include "enemies/EnemyComponents.h"
@@ -10,6 +11,8 @@
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
+#include "platform/core/Json.h"
+#include "platform/core/Settings.h"
 #include "platform/input/InputSystem.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationSystem.h"
@@ -57,6 +60,11 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
 
     RenderConfig rc;
     rc.headless = headless;
+    // "debug.window" [width, height]: another screen shape (4:3, a tall phone) for layout checks.
+    if (const Json w = Settings::GetJson("debug.window"); w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number()) {
+        rc.width = w[0].get<int>();
+        rc.height = w[1].get<int>();
+    }
     auto render = RenderSystem::Create(rc, &error);
     if (!render) return false;
     engine.AddSystem(std::move(render));
@@ -69,6 +77,7 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     engine.AddSystem(std::make_unique<UISystem>(uc));
 
     engine.AddSystem(std::make_unique<DevTools>());
+    if (DevStage::Wanted()) engine.AddSystem(std::make_unique<DevStage>());
     if (!options.autoplay.empty()) {
         autoplay::Route route;
         if (!autoplay::ParseRoute(options.autoplay, route)) {

@@ -62,6 +62,11 @@ std::shared_ptr<const engine::Json> Localization::LanguageJSON() {
     return d.root;
 }
 
+std::string LocalizedText(std::string_view key, std::string_view english) {
+    std::string text = Localization::GetText(engine::Prefs::GetString(PrefKeys::Language, ""), key);
+    return text.empty() ? std::string(english) : text;
+}
+
 std::string Localization::GetText(std::string_view languageCode, std::string_view key) {
     std::shared_ptr<const engine::Json> root = LanguageJSON();
     if (!root->is_object()) return {};
@@ -82,6 +87,10 @@ void Localization::Awake() {
     if (jsonString.empty()) StartCoroutine(LoadLocalizedText([this](bool ok) { OnStartupLoad(ok); }));
     localizedItems.clear();
     for (TextLocalization* t : engine::FindObjectsOfType<TextLocalization>(true)) localizedItems.emplace_back(t);
+}
+
+void Localization::Start() {
+    if (!jsonString.empty()) UpdateLanguage();
 }
 
 void Localization::OnDestroy() {

@@ -16,6 +16,10 @@ namespace captive {
 
 class TextLocalization;
 
+// The text of `key` in the stored "Language", or `english` where the file or that language has
+// none: for the few sentences the game writes from code.
+std::string LocalizedText(std::string_view key, std::string_view english);
+
 class Localization final : public engine::Component {
     ENGINE_COMPONENT(Localization)
 public:
@@ -37,6 +41,9 @@ public:
 
     void reflect(engine::Reflector& r) override;
     void Awake() override;
+    // Every scene's texts in the stored language from its first frame: the menu refreshes them
+    // itself, but nothing else would in a game scene, where the file was read long before.
+    void Start() override;
     void OnDestroy() override;
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
 

@@ -75,6 +75,11 @@ void SetEngineQualityLevel(int level) {
     else gFallbackQuality = level;
 }
 
+// The renderer draws every scene in one pack; the game scenes carry no selector of their own.
+void ApplyTexturePack(int index) {
+    if (auto* rs = engine::RenderSystem::Get()) rs->SetTexturePack(index);
+}
+
 void SetShown(const engine::Ref<engine::GameObject>& go, bool shown) {
     if (engine::GameObject* g = go.get()) g->SetActive(shown);
 }
@@ -189,6 +194,7 @@ void MenuManager::Start() {
     SetEngineQualityLevel(qualityIndex);
     textureIndex = engine::Prefs::GetInt(PrefKeys::TextureIndex, 0);
     if (engine::UIText* t = textureText.get()) t->SetText(std::to_string(textureIndex + 1));
+    ApplyTexturePack(textureIndex);
     OnQualityChange.AddListener([cam = cameraObj](bool state) {
         if (CameraPPController* c = cam.get()) c->SetCameraPP(state);
     });
@@ -647,6 +653,7 @@ void MenuManager::AdjustTexture(int changeValue) {
     textureIndex = t;
     engine::Prefs::SetInt(PrefKeys::TextureIndex, textureIndex);
     if (engine::UIText* text = textureText.get()) text->SetText(std::to_string(textureIndex + 1));
+    ApplyTexturePack(textureIndex);
 }
 
 void MenuManager::AdjustVolume() {

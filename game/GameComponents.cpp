@@ -4,6 +4,7 @@
 #include "platform/core/ComponentRegistry.h"
 #include "game/GameMusicClips.h"
 #include "game/difficultyControl.h"
+#include "game/PauseKey.h"
 #include "game/gameController.h"
 #include "game/musicControl.h"
 #include "game/playerCaught.h"
@@ -18,6 +19,7 @@ namespace captive {
 void registerGameComponents(engine::ComponentRegistry& registry) {
     registerGameMusicClips();
     registry.Add<gameController>();
+    registry.Add<PauseKey>();
     registry.Add<difficultyControl>();
     registry.Add<musicControl>();
     registry.Add<startDay>();

@@ -7,6 +7,7 @@
 #include "enemies/EnemyAI.h"
 #include "enemies/scorpionAI.h"
 #include "frontend/AudioManager.h"
+#include "frontend/Localization.h"
 #include "game/startDay.h"
 #include "interaction/doorControl.h"
 #include "platform/anim/Animator.h"
@@ -168,12 +169,15 @@ engine::Sequence playerCaught::captureScene(bool byEnemy) {
 }
 
 std::string playerCaught::DayTitle(float day) {
-    if (day == kLastDay) return "Day 5 <size=50>(Last Day)</size>";
-    if (day == kBonusDay) return "Day 6 <size=50>(Bonus Day)</size>";
-    if (!(day < kLastDay)) return "";
+    if (!(day < kLastDay) && day != kLastDay && day != kBonusDay) return "";
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, day);
-    return "Day " + std::string(buf, res.ptr);
+    // In the stored language; the order of word and number is the language's ("{0}" is the number).
+    std::string title = LocalizedText("DayTitle", "Day {0}");
+    if (const size_t at = title.find("{0}"); at != std::string::npos) title.replace(at, 3, std::string(buf, res.ptr));
+    if (day == kLastDay) return title + " <size=50>" + LocalizedText("DayLast", "(Last Day)") + "</size>";
+    if (day == kBonusDay) return title + " <size=50>" + LocalizedText("DayBonus", "(Bonus Day)") + "</size>";
+    return title;
 }
 
 void playerCaught::StartNewDay(int _noOfDays, bool _IsExtraDay) {

@@ -5,6 +5,7 @@
 
 #include "enemies/EnemyAI.h"
 #include "enemies/scorpionAI.h"
+#include "frontend/Localization.h"
 #include "game/PrefKeys.h"
 #include "game/gameController.h"
 #include "game/playerCaught.h"
@@ -123,7 +124,8 @@ engine::Sequence startDay::startNewDay(int currentDay) {
     // Step 2, after the title.
     if (dayText) dayText->SetActive(false);
     if (engine::Prefs::GetString(PrefKeys::GameMode) == GameModes::Nightmare) {
-        const char* line = kTorchLines[engine::Random::Range(0, 5)];
+        const int pick = engine::Random::Range(0, 5);
+        const std::string line = LocalizedText(kTorchKeys[pick], kTorchLines[pick]);
         if (gameController::instance) gameController::instance->DisplayMessage(line, 2);
     }
     if (controllers) controllers->SetActive(true);

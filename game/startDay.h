@@ -35,6 +35,8 @@ public:
         "A torchlight can be really helpful",
         "I dropped the torch. I need to find it.",
     };
+    // Their language file keys, line by line; a language without one shows the line above.
+    static constexpr const char* kTorchKeys[] = {"TorchHint1", "TorchHint2", "TorchHint3", "TorchHint4", "TorchHint5"};
 
     void reflect(engine::Reflector& r) override;
     void Start() override;

@@ -32,6 +32,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/UIText.h"
+#include "player/PadActions.h"
 #include "player/Player.h"
 #include "player/objectControl.h"
 
@@ -141,6 +142,12 @@ bool Interaction::ReceiveMessage(std::string_view method, const engine::MessageA
         DropLeftItem();
         return true;
     }
+    // The on-screen shoot button: it is shown only while a gun is in the right hand.
+    if (method == "Shoot") {
+        if (engine::GameObject* item = PickedItem.get())
+            if (GunControl* gun = item->GetComponent<GunControl>()) gun->Shoot();
+        return true;
+    }
     return false;
 }
 
@@ -148,7 +155,7 @@ void Interaction::Update() {
     const engine::Transform& head = transform();
     if (!engine::Physics::Raycast(head.position(), head.forward(), hit, distanceToPick, layermask)) hit = {};
     engine::GameObject* seen = hit.gameObject();
-    const bool eDown = engine::Input::GetKeyDown(engine::Key::E);
+    const bool eDown = pad::UseDown();
 
     if (seen) {
         const TagJob* t = Lookup(seen->tag);
@@ -193,12 +200,12 @@ void Interaction::Update() {
 
     if (isPicking) {
         SetShown(dropBtn, true);
-        if (engine::Input::GetKey(engine::Key::T)) DropItem();
+        if (pad::DropHeld()) DropItem();
     } else {
         SetShown(dropBtn, false);
     }
 
-    if (Shown(hideBtn) && engine::Input::GetKeyDown(engine::Key::R)) {
+    if (Shown(hideBtn) && pad::HideDown()) {
         engine::Transform* body = transform().parent();
         if (Player* player = body ? body->gameObject().GetComponent<Player>() : nullptr)
             player->HidePlayer();
@@ -206,7 +213,7 @@ void Interaction::Update() {
             engine::Log::Warning("Interaction: the head's parent has no Player to hide");
     }
 
-    if (Shown(ShootBtn) && engine::Input::GetKeyDown(engine::Key::Q))
+    if (Shown(ShootBtn) && pad::ShootDown())
         if (engine::GameObject* item = PickedItem.get())
             if (GunControl* gun = item->GetComponent<GunControl>()) gun->Shoot();
 }

@@ -5,6 +5,7 @@
 #include "enemies/EnemyAI.h"
 #include "enemies/EnemyEye.h"
 #include "enemies/scorpionAI.h"
+#include "frontend/Localization.h"
 #include "interaction/Interaction.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -120,7 +121,7 @@ void Player::HidePlayer() {
         if (capsule) capsule->SetEnabled(false);
         if (place->hidePos) transform().SetPosition(place->hidePos->position());
         if (capsule) capsule->height = 0;
-        if (hideBtnText) hideBtnText->SetText("Unhide");
+        if (hideBtnText) hideBtnText->SetText(LocalizedText("UiUnhide", "Unhide"));
         isHiding = true;
     } else {
         hiddenFromEnemy = false;
@@ -133,7 +134,7 @@ void Player::HidePlayer() {
             capsule->SetEnabled(true);
             capsule->height = kStandHeight;
         }
-        if (hideBtnText) hideBtnText->SetText("Hide");
+        if (hideBtnText) hideBtnText->SetText(LocalizedText("UiHide", "Hide"));
         isHiding = false;
     }
 }
@@ -147,7 +148,7 @@ void Player::ClearHiding() {
     nearObject.reset();
     hiddenObject.reset();
     if (auto* capsule = GetComponent<engine::CharacterController>()) capsule->height = kStandHeight;
-    if (hideBtnText) hideBtnText->SetText("Hide");
+    if (hideBtnText) hideBtnText->SetText(LocalizedText("UiHide", "Hide"));
 }
 
 }  // namespace captive

@@ -2,6 +2,7 @@
 #include "player/PlayerComponents.h"
 
 #include "platform/core/ComponentRegistry.h"
+#include "player/ControlSchemeSwitch.h"
 #include "player/FirstPersonController.h"
 #include "player/FirstPersonController01.h"
 #include "player/FixedTouchField.h"
@@ -20,6 +21,7 @@ namespace captive {
 
 void registerPlayerComponents(engine::ComponentRegistry& registry) {
     registry.Add<PlayerSound>();
+    registry.Add<ControlSchemeSwitch>();
     registry.Add<crackingSound>();
     registry.Add<objectControl>();
     registerPlayerSoundClips();

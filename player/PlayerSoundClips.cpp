@@ -91,6 +91,65 @@ Samples ItemFall() {
     return s;
 }
 
+// What an item sounds like landing, by what it is made of.
+// An iron tool: a hard clank that rings, and a smaller bounce.
+Samples FallMetal() {
+    Samples s(At(0.7f), 0.0f);
+    Put(s, Knock(140, 0.3f, 0.025f, 0.8f), 0);
+    Put(s, Ring({{980, 0.5f, 0.12f}, {2430, 0.35f, 0.07f}, {3870, 0.2f, 0.04f}}, 0.5f), 0);
+    Samples hit = Band(0.05f, 1000, 7000, 21, 0.6f);
+    AudioSynth::Decay(hit, 0.008f);
+    Put(s, hit, 0);
+    Put(s, Ring({{1010, 0.25f, 0.06f}, {2470, 0.15f, 0.04f}}, 0.25f), 0.17f);
+    Put(s, Knock(160, 0.15f, 0.015f, 0.3f), 0.17f);
+    return s;
+}
+// A board: a hollow wooden knock and a clatter as it settles.
+Samples FallWood() {
+    Samples s(At(0.6f), 0.0f);
+    Put(s, Knock(110, 0.35f, 0.05f, 1.0f), 0);
+    Put(s, Ring({{340, 0.3f, 0.04f}, {720, 0.2f, 0.025f}}, 0.2f), 0);
+    Samples slap = Band(0.08f, 200, 2500, 23, 0.6f);
+    AudioSynth::Decay(slap, 0.02f);
+    Put(s, slap, 0);
+    Put(s, Knock(130, 0.2f, 0.03f, 0.45f), 0.12f);
+    Put(s, Knock(150, 0.15f, 0.02f, 0.25f), 0.2f);
+    return s;
+}
+// Keys: a bright jingle of small rings.
+Samples FallKeys() {
+    Samples s(At(0.5f), 0.0f);
+    const float at[] = {0, 0.03f, 0.07f, 0.12f, 0.2f};
+    for (int k = 0; k < 5; ++k) {
+        const float f = 3100 + 420.0f * static_cast<float>((k * 3) % 5);
+        Samples r = Ring({{f, 0.5f, 0.04f}, {f * 1.47f, 0.3f, 0.025f}}, 0.15f);
+        AudioSynth::Gain(r, 1.0f - 0.15f * static_cast<float>(k));
+        Put(s, r, at[k]);
+    }
+    Put(s, Knock(400, 0.05f, 0.008f, 0.3f), 0);
+    return s;
+}
+// A can or bucket: a hollow, low metal bong with a rattle.
+Samples FallCan() {
+    Samples s(At(0.9f), 0.0f);
+    Put(s, Knock(95, 0.4f, 0.05f, 0.9f), 0);
+    Put(s, Ring({{310, 0.5f, 0.22f}, {655, 0.35f, 0.15f}, {1120, 0.2f, 0.08f}}, 0.8f), 0);
+    Samples rattle = Crackle(0.25f, 90, 25, 5000);
+    Shape(rattle, {{0, 1}, {0.25f, 0}});
+    Put(s, rattle, 0.02f, 0.5f);
+    Put(s, Knock(110, 0.2f, 0.03f, 0.35f), 0.22f);
+    return s;
+}
+// A book or a sheet: a dull flop.
+Samples FallSoft() {
+    Samples s(At(0.35f), 0.0f);
+    Samples flop = Band(0.12f, 80, 900, 27, 1.0f);
+    AudioSynth::Decay(flop, 0.03f);
+    Put(s, flop, 0);
+    Put(s, Knock(85, 0.2f, 0.03f, 0.6f), 0);
+    return s;
+}
+
 }  // namespace
 
 void registerPlayerSoundClips() {
@@ -103,6 +162,11 @@ void registerPlayerSoundClips() {
     // A floorboard giving under weight: slow ticks that speed up as it bends, then ease off.
     Register("FloorCreak", [] { return FloorCreak(); }, 0.75f);
     Register("ItemFall", [] { return ItemFall(); }, 0.8f);
+    Register("ItemFallMetal", [] { return FallMetal(); }, 0.8f);
+    Register("ItemFallWood", [] { return FallWood(); }, 0.8f);
+    Register("ItemFallKeys", [] { return FallKeys(); }, 0.7f);
+    Register("ItemFallCan", [] { return FallCan(); }, 0.8f);
+    Register("ItemFallSoft", [] { return FallSoft(); }, 0.7f);
 }
 
 }  // namespace captive

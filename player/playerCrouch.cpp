@@ -1,6 +1,8 @@
 // playerCrouch.cpp -- switching the body between its standing and crouched capsule, speeds and volume.
 #include "player/playerCrouch.h"
 
+#include "player/PadActions.h"
+
 #include "game/startDay.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -30,7 +32,7 @@ void playerCrouch::Start() {
 
 void playerCrouch::Update() {
     // The key does only what the button can: a hole hides the button, and the player must not stand up in it.
-    if (engine::Input::GetKeyDown(engine::Key::C) && (!crouchBtn || crouchBtn->gameObject().activeSelf())) Crouch();
+    if (pad::CrouchDown() && (!crouchBtn || crouchBtn->gameObject().activeSelf())) Crouch();
 }
 
 bool playerCrouch::ReceiveMessage(std::string_view method, const engine::MessageArg&) {

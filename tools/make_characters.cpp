@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/ArtJson.h"
+#include "tools/HeldPose.h"
 
 using namespace art;
 namespace fs = std::filesystem;
@@ -33,10 +34,8 @@ const Rgb kChitinLight{0.42f, 0.2f, 0.09f};
 const Rgb kSleeve{0.11f, 0.11f, 0.13f};
 const Rgb kWood{0.40f, 0.29f, 0.18f};
 const Rgb kDarkWood{0.24f, 0.16f, 0.10f};
-const Rgb kPlaster{0.62f, 0.59f, 0.52f};
 const Rgb kConcrete{0.45f, 0.45f, 0.44f};
 const Rgb kRust{0.38f, 0.20f, 0.10f};
-const Rgb kOlive{0.23f, 0.26f, 0.18f};
 
 json Limb(const std::string& name, V3 joint, json parts, json children = json::array(), V3 rot = {}) {
     return Obj(name, joint, rot, std::move(parts), std::move(children));
@@ -220,32 +219,47 @@ json ScorpionRoot() {
 
 // ---- the player's body --------------------------------------------------------------------------
 // "Head" is the camera; the clips (wake-up, blows) turn it. "_Head" marks the shot's origin and
-// direction. Items are held at "pickUpPoint"; the two hands sit either side of it in view.
+// direction. Items hang from "pickUpPoint", the right fist; the hands are built small and close to
+// the eye, as held items are (tools/HeldPose.h).
+
+// A loosely closed fist round its local Y axis: the back of the hand on the outside, four fingers
+// wrapped round the front and the thumb over them, the forearm in its sleeve running back and down
+// out of view. Empty, it reads as a hand at rest; a handle through it reads as gripped.
+json Fist(const std::string& name, const Grip& g, float s) {
+    const Q toHead = Euler(g.turn), toHand = Conj(toHead);
+    auto local = [&](V3 headDir) { return Rot(toHand, headDir); };
+    json kids = json::array();
+    kids.push_back(Obj("Back", {s * 0.028f, -0.004f, -0.03f}, {0, s * -12, 0},
+                       json::array({NoShadow(Mesh("sphere", {0.034f, 0.095f, 0.095f}, kDirtySkin))})));
+    const float rows[4] = {0.029f, 0.009f, -0.011f, -0.029f}, thick[4] = {0.021f, 0.021f, 0.02f, 0.017f};
+    for (int f = 0; f < 4; ++f) {
+        const float y = rows[f], d = thick[f], reach = f == 3 ? 0.85f : 1.0f;
+        const V3 knuckle{s * 0.03f, y, 0.012f}, mid{s * -0.004f, y, 0.03f * reach}, tip{s * -0.024f * reach, y - 0.003f, 0.002f};
+        const std::string n = "Finger" + std::to_string(f);
+        kids.push_back(Segment(n + "a", knuckle, mid, d, kDirtySkin, nullptr, false));
+        kids.push_back(Segment(n + "b", mid, tip, d * 0.92f, kDirtySkin, nullptr, false));
+    }
+    kids.push_back(Segment("Thumb", {s * 0.012f, 0.034f, -0.05f}, {s * -0.012f, 0.044f, -0.012f}, 0.024f, kDirtySkin, nullptr, false));
+    kids.push_back(Segment("ThumbTip", {s * -0.012f, 0.044f, -0.012f}, {s * -0.026f, 0.036f, 0.012f}, 0.02f, kDirtySkin, nullptr, false));
+    // The forearm leaves the wrist towards an elbow low, outside and behind the view.
+    const V3 wrist{s * 0.026f, -0.006f, -0.075f};
+    const V3 back = local({s * 0.35f, -0.55f, -1.0f});
+    const float bl = std::sqrt(back.x * back.x + back.y * back.y + back.z * back.z);
+    const V3 dir = Scale(back, 1.0f / bl);
+    kids.push_back(Segment("Wrist", wrist, Add(wrist, Scale(dir, 0.05f)), 0.05f, kDirtySkin, nullptr, false));
+    kids.push_back(Segment("Sleeve", Add(wrist, Scale(dir, 0.06f)), Add(wrist, Scale(dir, 0.4f)), 0.085f, kSleeve, nullptr, false));
+    json h = Obj(name, g.at, g.turn, json::array(), kids);
+    h["scale"] = json::array({kHeldScale, kHeldScale, kHeldScale});
+    return h;
+}
+
 json PlayerBody() {
-    auto hand = [&](const std::string& side, float x) {
-        const float s = x < 0 ? -1.0f : 1.0f;
-        json h = Obj("Hand" + side, {x, -0.25f, 0.48f}, {-12, s * -10, s * -25},
-                   json::array(),
-                   json::array({Obj("Sleeve", {0, -0.01f, -0.19f}, {90, 0, 0},
-                                    json::array({NoShadow(Mesh("capsule", {0.085f, 0.3f, 0.085f}, kSleeve))})),
-                                Obj("Back", {0, 0, 0}, {},
-                                    json::array({NoShadow(Mesh("box", {0.08f, 0.03f, 0.085f}, kDirtySkin))})),
-                                Obj("Thumb", {s * -0.045f, -0.008f, 0.02f}, {80, s * 35, 0},
-                                    json::array({NoShadow(Mesh("capsule", {0.022f, 0.06f, 0.022f}, kDirtySkin))}))}));
-        // Four curled fingers, so the silhouette reads as a hand and not a block.
-        for (int f = 0; f < 4; ++f)
-            h["children"].push_back(Obj("Finger" + std::to_string(f), {s * (-0.027f + 0.018f * static_cast<float>(f)), -0.012f, 0.07f},
-                                        {100 + 8.0f * static_cast<float>(f), 0, 0},
-                                        json::array({NoShadow(Mesh("capsule", {0.017f, 0.06f - 0.004f * static_cast<float>(f), 0.017f}, kDirtySkin))})));
-        return h;
-    };
     json head = Obj("Head", {0, 0.7f, 0}, {},
-                    json::array({json{{"type", "Camera"}, {"fieldOfView", 65}, {"nearClip", 0.05}, {"farClip", 150},
+                    json::array({json{{"type", "Camera"}, {"fieldOfView", 65}, {"nearClip", 0.02}, {"farClip", 150},
                                       {"postProcessing", true}},
                                  json{{"type", "AudioListener"}}}),
-                    json::array({Obj("_Head"), Obj("pickUpPoint", {0.2f, -0.25f, 0.5f}),
-                                 Obj("leftHandPoint", {-0.2f, -0.25f, 0.5f}), Obj("dropPoint", {0, -0.2f, 0.8f}),
-                                 hand("R", 0.26f), hand("L", -0.26f)}));
+                    json::array({Obj("_Head"), Obj("pickUpPoint", kRightGrip.at), Obj("leftHandPoint", kLeftGrip.at, kLeftGrip.turn),
+                                 Obj("dropPoint", {0, -0.2f, 0.8f}), Fist("HandR", kRightGrip, 1), Fist("HandL", kLeftGrip, -1)}));
     head["tag"] = "MainCamera";
     json body = Obj("Player", {}, {},
                     json::array({json{{"type", "CharacterController"}, {"radius", 0.4}, {"height", 1.8}, {"stepOffset", 0.35}}}),
@@ -320,6 +334,12 @@ json Drawers() {
         kids.push_back(Obj("Drawer" + std::to_string(i + 1), {0, y, 0.26f}, {},
                            json::array({Mesh("box", {0.8f, 0.28f, 0.03f}, kWood, "planks"), BoxCol({0.8f, 0.28f, 0.05f})}),
                            json::array({Obj("Knob", {0, 0, 0.03f}, {}, json::array({Mesh("sphere", {0.05f, 0.05f, 0.04f}, kIron, "metal")})),
+                                        // The tray behind the front, its floor level with the foot of an item
+                                        // at "Inside"; no colliders, so the ray reaches what lies in it.
+                                        Obj("Tray", {0, -0.11f, -0.225f}, {}, json::array({Mesh("box", {0.74f, 0.02f, 0.42f}, kDarkWood, "planks")})),
+                                        Obj("TrayBack", {0, -0.03f, -0.43f}, {}, json::array({Mesh("box", {0.74f, 0.18f, 0.02f}, kDarkWood, "planks")})),
+                                        Obj("TrayL", {-0.36f, -0.03f, -0.225f}, {}, json::array({Mesh("box", {0.02f, 0.18f, 0.42f}, kDarkWood, "planks")})),
+                                        Obj("TrayR", {0.36f, -0.03f, -0.225f}, {}, json::array({Mesh("box", {0.02f, 0.18f, 0.42f}, kDarkWood, "planks")})),
                                         Obj("Inside", {0, -0.05f, -0.2f})})));
     }
     return Obj("drawers", {}, {}, json::array(), kids);
@@ -416,10 +436,14 @@ json Helicopter() {
                        json::array({Obj("Blade0", {}, {}, json::array({Mesh("box", {0.04f, 1.0f, 0.1f}, {0.1f, 0.1f, 0.1f})})),
                                     Obj("Blade1", {}, {90, 0, 0}, json::array({Mesh("box", {0.04f, 1.0f, 0.1f}, {0.1f, 0.1f, 0.1f})}))})));
     kids.push_back(Obj("Mast", {0, 2.45f, 0.1f}, {}, json::array({Mesh("cylinder", {0.18f, 0.4f, 0.18f}, kIron, "metal")})));
-    json rotor = Obj("Rotor", {0, 2.68f, 0.1f}, {0, 20, 0}, json::array(), json::array());
+    // One main rotor: four blades at right angles off a hub, each drooping a little at rest.
+    json rotor = Obj("Rotor", {0, 2.68f, 0.1f}, {0, 20, 0},
+                     json::array({Mesh("cylinder", {0.34f, 0.12f, 0.34f}, kIron, "metal")}), json::array());
     for (int b = 0; b < 4; ++b)
-        rotor["children"].push_back(Obj("Blade" + std::to_string(b), {}, {0, 45.0f * static_cast<float>(b), 0},
-                                        json::array({Mesh("box", {0.28f, 0.04f, 9.0f}, {0.12f, 0.12f, 0.12f})})));
+        rotor["children"].push_back(Obj("Blade" + std::to_string(b), {}, {0, 90.0f * static_cast<float>(b), 0}, json::array(),
+                                        json::array({Obj("Grip", {0, 0, 0.3f}, {}, json::array({Mesh("box", {0.14f, 0.07f, 0.3f}, kIron, "metal")})),
+                                                     Obj("Span", {0, -0.03f, 2.35f}, {2, 0, 0},
+                                                         json::array({Mesh("box", {0.26f, 0.035f, 4.1f}, {0.12f, 0.12f, 0.12f})}))})));
     kids.push_back(rotor);
     for (int s = 0; s < 2; ++s) {
         const float x = s ? 0.95f : -0.95f;

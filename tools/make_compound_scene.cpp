@@ -18,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -35,7 +37,7 @@ const Rgb kPlasterDirty{0.42f, 0.39f, 0.34f};
 const Rgb kBoards{0.42f, 0.3f, 0.19f};
 const Rgb kTiles{0.5f, 0.5f, 0.47f};
 const Rgb kConcrete{0.4f, 0.4f, 0.39f};
-const Rgb kGround{0.34f, 0.3f, 0.24f};
+const Rgb kGround{0.42f, 0.37f, 0.3f};
 const Rgb kIron{0.2f, 0.19f, 0.18f};
 const Rgb kRoof{0.25f, 0.14f, 0.11f};
 
@@ -109,9 +111,14 @@ json Lamp(const std::string& name, V3 p, float yaw, Rgb color, float intensity, 
     return l;
 }
 
-// A bare bulb hanging from a ceiling: a point light and a small glowing sphere.
-json Bulb(const std::string& name, V3 p, Rgb color, float intensity, float range) {
-    if (gDark) {
+// A bare bulb hanging from a ceiling: a point light and a small glowing sphere. By night most bulbs
+// are all but dead; the few on the house's last working circuit (`night` > 0: their intensity then)
+// burn low and yellow-green, so the cell at the start and the way out of the house can be made out.
+json Bulb(const std::string& name, V3 p, Rgb color, float intensity, float range, float night = 0) {
+    if (gDark && night > 0) {
+        intensity = night;
+        color = {0.85f, 0.8f, 0.45f};
+    } else if (gDark) {
         intensity *= 0.3f;
         color = {color.r * 0.5f, color.g * 0.3f, color.b * 0.3f};
     }
@@ -133,12 +140,103 @@ json Window(const std::string& name, V3 center, bool alongX, float width, float 
     }
     V3 pane = alongX ? V3{width, height, 0.02f} : V3{0.02f, height, width};
     json glass = Mesh("box", pane, {0.08f, 0.08f, 0.09f}, nullptr, true);
-    if (lit && !gDark) glass = Glow(glass, {0.2f, 0.1f, 0.04f});
+    if (lit && !gDark) glass = Glow(glass, {0.15f, 0.075f, 0.03f});
+    // The glass takes the room's light and haze, not the sky's: from inside it is a dim pane, not a
+    // patch of lit fog.
+    glass["shader"] = "Indoor";
     // The pane sits a little inside, behind the bars and a dark cross of frame.
     bars.push_back(Obj("Pane", alongX ? V3{0, 0, 0.06f} : V3{-0.06f, 0, 0}, {}, json::array({glass})));
     bars.push_back(Obj("Mullion", {}, {}, json::array({Mesh("box", alongX ? V3{0.07f, height, 0.06f} : V3{0.06f, height, 0.07f}, kIron, "metal", true)})));
     bars.push_back(Obj("Transom", {}, {}, json::array({Mesh("box", alongX ? V3{width, 0.07f, 0.06f} : V3{0.06f, 0.07f, width}, kIron, "metal", true)})));
     return Obj(name, center, {}, json::array({BoxCol(alongX ? V3{width, height, 0.3f} : V3{0.3f, height, width})}), bars);
+}
+
+// An instance of a prefab under a roof: overrides that turn every renderer of its template (read
+// from the prefab file, nested by child name) to the sheltered shader.
+void ShelterInstance(json& inst) {
+    static std::map<std::string, json> overrides;
+    const std::string name = inst.value("template", "");
+    if (name.empty()) return;
+    if (!overrides.count(name)) {
+        std::function<json(const json&)> build = [&](const json& node) {
+            json o = json::object();
+            json comps = json::array();
+            for (const json& c : node.value("components", json::array()))
+                if (c.value("type", "") == "MeshRenderer" && !c.contains("shader"))
+                    comps.push_back({{"type", "MeshRenderer"}, {"shader", "Indoor"}});
+            if (!comps.empty()) o["components"] = comps;
+            json kids = json::array();
+            for (const json& ch : node.value("children", json::array())) {
+                if (!ch.contains("name") || ch.contains("template")) continue;
+                json k = build(ch);
+                if (k.empty()) continue;
+                k["name"] = ch["name"];
+                kids.push_back(k);
+            }
+            if (!kids.empty()) o["children"] = kids;
+            return o;
+        };
+        std::ifstream in(std::string(CAPTIVE_PREFAB_DIR) + "/" + name + ".json");
+        const json prefab = json::parse(in, nullptr, false);
+        if (prefab.is_discarded()) {
+            std::fprintf(stderr, "make_compound_scene: cannot read the prefab %s\n", name.c_str());
+            std::exit(1);
+        }
+        overrides[name] = build(prefab);
+    }
+    const json& o = overrides[name];
+    // Overrides merge by type in order: an instance that already overrides a renderer of its own is
+    // left to its author, or a second override would add a renderer instead of changing one.
+    for (const json& c : inst.value("components", json::array()))
+        if (c.value("type", "") == "MeshRenderer") return;
+    for (const char* k : {"components", "children"})
+        if (o.contains(k))
+            for (const json& x : o[k]) {
+                if (!inst.contains(k)) inst[k] = json::array();
+                inst[k].push_back(x);
+            }
+}
+
+// Under a roof: the renderers of `o` and its children ignore the sun (or moon), which the quality
+// levels without a shadow map would otherwise shine through the roof onto floors and walls.
+void Shelter(json& o) {
+    if (o.contains("template")) ShelterInstance(o);
+    if (o.contains("components"))
+        for (json& c : o["components"])
+            if (c.value("type", "") == "MeshRenderer" && !c.contains("shader")) c["shader"] = "Indoor";
+    if (o.contains("children"))
+        for (json& c : o["children"]) Shelter(c);
+}
+
+// A board on four legs: the top carries the collider items rest on; the legs are for the eye only
+// (no collider, so paths and bodies stay as the top alone leaves them).
+json Table(const std::string& name, V3 top, V3 size, Rgb color) {
+    json t = Solid(name, top, size, color, "planks");
+    const float legH = top.y - size.y * 0.5f;
+    json legs = json::array();
+    for (int i = 0; i < 4; ++i) {
+        const float sx = (i & 1) ? 1.0f : -1.0f, sz = (i & 2) ? 1.0f : -1.0f;
+        legs.push_back(Obj("Leg " + std::to_string(i), {sx * (size.x * 0.5f - 0.06f), -size.y * 0.5f - legH * 0.5f, sz * (size.z * 0.5f - 0.06f)}, {},
+                           // The top's own look, so the legs join its batch.
+                           json::array({Mesh("box", {0.06f, legH, 0.06f}, color, "planks", true, 0.5f)})));
+    }
+    t["children"] = legs;
+    return t;
+}
+
+// Bars from floor to ceiling height across an opening between two rooms (no pane: the other side
+// shows through), with the collider that keeps bodies and sight rays out.
+json Grille(const std::string& name, V3 center, bool alongX, float width, float height, int bars) {
+    json parts = json::array();
+    for (int i = 0; i < bars; ++i) {
+        const float o = -width * 0.5f + width * (static_cast<float>(i) + 0.5f) / static_cast<float>(bars);
+        parts.push_back(Obj("Bar " + std::to_string(i), alongX ? V3{o, 0, 0} : V3{0, 0, o}, {},
+                            json::array({Mesh("cylinder", {0.045f, height, 0.045f}, kIron, "metal", true)})));
+    }
+    for (float y : {-height * 0.5f + 0.04f, height * 0.5f - 0.04f})
+        parts.push_back(Obj(y < 0 ? "Rail Low" : "Rail Top", {0, y, 0}, {},
+                            json::array({Mesh("box", alongX ? V3{width, 0.06f, 0.07f} : V3{0.07f, 0.06f, width}, kIron, "metal", true)})));
+    return Obj(name, center, {}, json::array({BoxCol(alongX ? V3{width, height, 0.2f} : V3{0.2f, height, width})}), parts);
 }
 
 json Yard() {
@@ -166,8 +264,9 @@ json Yard() {
     int pi = 0;
     for (const auto& p : puddles)
         g.push_back(Obj("Puddle " + std::to_string(pi++), {p.x, 0.016f, p.z}, {},
-                        json::array({Glow(Mesh("cylinder", {p.r * 2, 0.004f, p.r * 1.4f}, {0.05f, 0.055f, 0.065f}, nullptr, true),
-                                          {0.03f, 0.025f, 0.03f})})));
+                        // Standing water gives back a little of the dusk sky.
+                        json::array({Glow(Mesh("cylinder", {p.r * 2, 0.004f, p.r * 1.4f}, {0.04f, 0.045f, 0.06f}, nullptr, true),
+                                          {0.06f, 0.055f, 0.075f})})));
     return Obj("Yard", {}, {}, json::array(), g);
 }
 
@@ -232,7 +331,7 @@ json Gate() {
     g.push_back(Instance("houseDoor", "Gatehouse Door", {-6.0f, 0, -26}, 0));
     json code = Obj("CodeLock", {-2.5f, 1.45f, -29.52f}, {}, json::array(), json::array({Instance("keypad", "Keypad", {0, 0, 0})}));
     g.push_back(code);
-    g.push_back(Lamp("Gate Lamp", {-3.2f, 0, -28}, 90, {1.0f, 0.7f, 0.42f}, 1.7f, 14));
+    g.push_back(Lamp("Gate Lamp", {-3.2f, 0, -28}, 90, {1.0f, 0.68f, 0.38f}, 2.4f, 14));
     return Obj("Gate", {}, {}, json::array(), g);
 }
 
@@ -241,12 +340,33 @@ json House() {
     const float x0 = -20, x1 = -6, z0 = 6, z1 = 20;
     // Outer walls: front door (south, x = -13), back door (north, x = -13), a window each side.
     // Windows: the kitchen's and the enemy's lit from inside, small high ones in the cells.
-    Wall(h, "Front Wall", {x0, 0, z0}, {x1, 0, z0}, kStorey, 0.3f, {{3, 1.0f, 2.2f, 1.0f}, {7, 1.1f, kDoorH}, {11, 1.2f, 2.1f, 1.0f}},
-         kPlaster, "brick");
-    Wall(h, "Back Wall", {x0, 0, z1}, {x1, 0, z1}, kStorey, 0.3f, {{7, 1.1f, kDoorH}, {11.5f, 1.2f, 2.1f, 1.0f}}, kPlaster, "brick");
-    Wall(h, "West Wall", {x0, 0, z0}, {x0, 0, z1}, kStorey, 0.3f, {{2.5f, 0.6f, 2.4f, 1.9f}, {7.5f, 0.6f, 2.4f, 1.9f}}, kPlaster,
-         "brick");
-    Wall(h, "East Wall", {x1, 0, z0}, {x1, 0, z1}, kStorey, 0.3f, {{9.5f, 1.2f, 2.1f, 1.0f}}, kPlaster, "brick");
+    // Each outer wall has a plaster lining inside, sheltered from the sun and the sky's haze, so the
+    // rooms read as dark rooms; the brick outside keeps the dusk light. The lining has no collider:
+    // the wall's own keeps bodies and paths where they were.
+    const struct {
+        const char* name;
+        V3 a, b, in;
+        std::vector<Gap> gaps;
+    } outer[] = {
+        {"Front Wall", {x0, 0, z0}, {x1, 0, z0}, {0, 0, 0.165f}, {{3, 1.0f, 2.2f, 1.0f}, {7, 1.1f, kDoorH}, {11, 1.2f, 2.1f, 1.0f}}},
+        {"Back Wall", {x0, 0, z1}, {x1, 0, z1}, {0, 0, -0.165f}, {{7, 1.1f, kDoorH}, {11.5f, 1.2f, 2.1f, 1.0f}}},
+        {"West Wall", {x0, 0, z0}, {x0, 0, z1}, {0.165f, 0, 0}, {{2.5f, 0.6f, 2.4f, 1.9f}, {7.5f, 0.6f, 2.4f, 1.9f}}},
+        {"East Wall", {x1, 0, z0}, {x1, 0, z1}, {-0.165f, 0, 0}, {{9.5f, 1.2f, 2.1f, 1.0f}}},
+    };
+    for (const auto& w : outer) {
+        Wall(h, w.name, w.a, w.b, kStorey, 0.3f, w.gaps, kPlaster, "brick");
+        json lining = json::array();
+        Wall(lining, std::string(w.name) + " Lining", {w.a.x + w.in.x, 0, w.a.z + w.in.z}, {w.b.x + w.in.x, 0, w.b.z + w.in.z}, kStorey,
+             0.03f, w.gaps, kPlasterDirty, "concrete");
+        for (json& piece : lining) {
+            json kept = json::array();
+            for (const json& c : piece["components"])
+                if (c.value("type", "") != "BoxCollider") kept.push_back(c);
+            piece["components"] = kept;
+            Shelter(piece);
+            h.push_back(piece);
+        }
+    }
     json windows = json::array();
     windows.push_back(Window("Cells Front Window", {-17, 1.6f, z0}, true, 1.0f, 1.2f, false));
     windows.push_back(Window("Kitchen Window", {-9, 1.55f, z0}, true, 1.2f, 1.1f, true));
@@ -256,11 +376,14 @@ json House() {
     windows.push_back(Window("Cell 2 Window", {x0, 2.15f, 13.5f}, false, 0.6f, 0.5f, false));
     h.push_back(Obj("Windows", {}, {}, json::array(), windows));
     // Corridor walls with the cell doors, the storage door, the kitchen door and the enemy's door.
+    const size_t interiorFrom = h.size();
     Wall(h, "Corridor West", {-14, 0, z0}, {-14, 0, z1}, kStorey, 0.2f, {{2.5f, 1.1f, kDoorH}, {7.5f, 1.1f, kDoorH}, {12, 1.1f, kDoorH}},
          kPlasterDirty, "concrete");
     Wall(h, "Corridor East", {-12, 0, z0}, {-12, 0, z1}, kStorey, 0.2f, {{2.5f, 1.1f, kDoorH}, {9, 1.1f, kDoorH}}, kPlasterDirty, "concrete");
     // Partitions: between the cells, cell 2 and storage, kitchen and the enemy's room.
-    Wall(h, "Cell Partition", {x0, 0, 11}, {-14, 0, 11}, kStorey, 0.2f, {}, kPlasterDirty, "concrete");
+    // The cells share a barred opening: waking, the player looks through it into the other cell.
+    Wall(h, "Cell Partition", {x0, 0, 11}, {-14, 0, 11}, kStorey, 0.2f, {{2.5f, 1.3f, 2.2f, 0.8f}}, kPlasterDirty, "concrete");
+    h.push_back(Grille("Cell Grille", {-17.5f, 1.5f, 11}, true, 1.3f, 1.4f, 6));
     Wall(h, "Storage Partition", {x0, 0, 16}, {-14, 0, 16}, kStorey, 0.2f, {}, kPlasterDirty, "concrete");
     Wall(h, "Kitchen Partition", {-12, 0, 11}, {x1, 0, 11}, kStorey, 0.2f, {}, kPlaster, "brick");
     // Floors: boards everywhere but the kitchen's tiles; items land on anything tagged "Floor".
@@ -273,8 +396,11 @@ json House() {
     floor("Floor Corridor", {-13, 0.05f, 13}, {2, 0.1f, 14}, kBoards, "planks");
     floor("Floor Kitchen", {-9, 0.05f, 8.5f}, {6, 0.1f, 5}, kTiles, "tiles");
     floor("Floor Enemy Room", {-9, 0.05f, 15.5f}, {6, 0.1f, 9}, kBoards, "planks");
-    h.push_back(Obj("Ceiling", {-13, kStorey + 0.1f, 13}, {},
-                    json::array({Mesh("box", {14.4f, 0.2f, 14.4f}, {0.3f, 0.27f, 0.23f}, "planks", true, 0.5f), BoxCol({14.4f, 0.2f, 14.4f})})));
+    // The ceiling lies inside the outer walls, below their tops: sheltered, any edge of it seen from the
+    // yard would show as a black line under the eaves.
+    h.push_back(Obj("Ceiling", {-13, kStorey - 0.1f, 13}, {},
+                    json::array({Mesh("box", {13.8f, 0.2f, 13.8f}, {0.3f, 0.27f, 0.23f}, "planks", true, 0.5f), BoxCol({13.8f, 0.2f, 13.8f})})));
+    for (size_t i = interiorFrom; i < h.size(); ++i) Shelter(h[i]);
     // A pitched roof over it: two wedges meeting at the ridge, eaves past the walls.
     h.push_back(Obj("Roof South", {-13, kStorey + 0.2f + 0.9f, 9.4f}, {},
                     json::array({Mesh("wedge", {15.2f, 1.8f, 7.6f}, kRoof, "tiles", true, 0.5f)})));
@@ -287,7 +413,7 @@ json House() {
     h.push_back(Solid("Porch Post West", {-14.8f, 1.3f, 4.0f}, {0.15f, 2.6f, 0.15f}, kBoards, "planks"));
     h.push_back(Solid("Porch Post East", {-11.2f, 1.3f, 4.0f}, {0.15f, 2.6f, 0.15f}, kBoards, "planks"));
     h.push_back(Obj("Porch Roof", {-13, 2.65f, 4.9f}, {-8, 0, 0}, json::array({Mesh("box", {4.2f, 0.1f, 2.4f}, kRoof, "tiles", true, 0.5f)})));
-    h.push_back(Bulb("Porch Bulb", {-13, 2.35f, 5.0f}, {1.0f, 0.68f, 0.4f}, 1.4f, 9));
+    h.push_back(Bulb("Porch Bulb", {-13, 2.35f, 5.0f}, {1.0f, 0.68f, 0.4f}, 1.4f, 9, 0.5f));
 
     // Doors: the two cell doors and the enemy's door are the ones a capture closes.
     json doors = json::array();
@@ -301,39 +427,65 @@ json House() {
     door("houseDoor", "StorageDoor", {-14, 0.1f, 18.55f}, 90);
     door("houseDoor", "KitchenDoor", {-12, 0.1f, 9.05f}, 90);
     door("houseDoor", "EnemyDoor", {-12, 0.1f, 15.55f}, 90);
+    // The doors inside the house are sheltered; the front and back doors face the yard as much as the rooms.
+    for (json& d : doors)
+        if (d["name"] != "FrontDoor" && d["name"] != "BackDoor") Shelter(d);
     h.push_back(Obj("Doors", {}, {}, json::array(), doors));
 
     // Rooms: cells with a bed and a bucket-corner, the storage, the kitchen, the enemy's room.
     json rooms = json::array();
+    // Days scratched into the plaster beside the grille, groups of five: someone counted here before.
+    json tally = json::array();
+    const Rgb scratch{0.6f, 0.56f, 0.5f};
+    for (int g = 0; g < 3; ++g)
+        for (int m = 0; m < (g < 2 ? 5 : 3); ++m) {
+            const float gx = -19.65f + 0.36f * static_cast<float>(g);
+            const bool cross = m == 4;
+            tally.push_back(Obj("Mark " + std::to_string(g * 5 + m), {cross ? gx + 0.1f : gx + 0.05f * static_cast<float>(m), cross ? 1.32f : 1.3f, 10.895f},
+                                {0, 0, cross ? 62.0f : 4.0f * static_cast<float>(m % 2) - 2},
+                                json::array({NoShadow(Mesh("box", {0.014f, cross ? 0.3f : 0.22f, 0.006f}, scratch, nullptr, true))})));
+        }
     rooms.push_back(Obj("Cell 1", {}, {}, json::array(),
                         json::array({Instance("bed", "Bed", {-19.2f, 0.1f, 8.5f}),
                                      Obj("Chains", {-19.9f, 1.6f, 7.2f}, {}, json::array({Mesh("box", {0.04f, 0.8f, 0.04f}, kIron, "metal", true)})),
+                                     Obj("Shackle", {-19.88f, 1.18f, 7.2f}, {0, 0, 90}, json::array({Mesh("cylinder", {0.14f, 0.04f, 0.14f}, kIron, "metal", true)})),
                                      Obj("Stain", {-16.5f, 0.105f, 7.5f}, {}, json::array({Mesh("plane", {1.2f, 0, 0.8f}, {0.16f, 0.04f, 0.03f}, nullptr, true)})),
-                                     Bulb("Cell 1 Bulb", {-17, 2.6f, 8.5f}, {0.9f, 0.55f, 0.35f}, 0.6f, 5)})));
+                                     Obj("Tally", {}, {}, json::array(), tally),
+                                     // A tin plate and cup left by the door.
+                                     Obj("Plate", {-14.5f, 0.11f, 9.45f}, {}, json::array({NoShadow(Mesh("cylinder", {0.24f, 0.015f, 0.24f}, {0.45f, 0.44f, 0.4f}, "metal", true))})),
+                                     Obj("Cup", {-14.42f, 0.15f, 9.74f}, {}, json::array({NoShadow(Mesh("cylinder", {0.08f, 0.1f, 0.08f}, {0.45f, 0.44f, 0.4f}, "metal", true))})),
+                                     Bulb("Cell 1 Bulb", {-17, 2.6f, 8.5f}, {0.9f, 0.55f, 0.35f}, 2.0f, 6.5f, 1.5f)})));
     rooms.push_back(Obj("Cell 2", {}, {}, json::array(),
                         json::array({Instance("bed", "Bed", {-19.2f, 0.1f, 13.5f}),
+                                     Obj("Chains", {-17.5f, 1.7f, 15.88f}, {}, json::array({Mesh("box", {0.04f, 0.9f, 0.04f}, kIron, "metal", true)})),
+                                     Obj("Shackle", {-17.5f, 1.22f, 15.86f}, {90, 0, 0}, json::array({Mesh("cylinder", {0.14f, 0.04f, 0.14f}, kIron, "metal", true)})),
+                                     // Dragged: a smear from the bed to the door.
+                                     Obj("Smear", {-16.6f, 0.104f, 13.2f}, {0, -28, 0}, json::array({Mesh("plane", {0.5f, 0, 3.2f}, {0.14f, 0.035f, 0.03f}, nullptr, true)})),
                                      Instance("crate", "Crate", {-15.2f, 0.1f, 15.2f}, 10)})));
     rooms.push_back(Obj("Storage", {}, {}, json::array(),
                         json::array({Instance("crate", "Crate 1", {-19.3f, 0.1f, 19.2f}), Instance("crate", "Crate 2", {-18.4f, 0.1f, 19.3f}, 15),
                                      Instance("barrel", "Barrel", {-19.3f, 0.1f, 16.8f}),
                                      Instance("wardrobe", "Wardrobe Storage", {-16.2f, 0.1f, 19.55f}, 180),
-                                     Bulb("Storage Bulb", {-17, 2.6f, 18}, {0.9f, 0.6f, 0.4f}, 0.5f, 5)})));
+                                     Bulb("Storage Bulb", {-17, 2.6f, 18}, {0.9f, 0.6f, 0.4f}, 0.9f, 5.5f)})));
     rooms.push_back(Obj("Kitchen", {}, {}, json::array(),
                         json::array({Solid("Counter", {-6.5f, 0.55f, 8.5f}, {0.7f, 0.9f, 3.5f}, {0.35f, 0.3f, 0.25f}, "planks"),
-                                     Solid("Table", {-9.5f, 0.8f, 8.2f}, {1.4f, 0.08f, 0.9f}, kBoards, "planks"),
+                                     Table("Table", {-9.5f, 0.8f, 8.2f}, {1.4f, 0.08f, 0.9f}, kBoards),
                                      Instance("drawers", "Kitchen Drawers", {-9.5f, 0.1f, 10.6f}, 180),
-                                     Bulb("Kitchen Bulb", {-9.2f, 2.5f, 8.5f}, {1.0f, 0.75f, 0.5f}, 1.1f, 7)})));
+                                     Bulb("Kitchen Bulb", {-9.2f, 2.5f, 8.5f}, {1.0f, 0.75f, 0.5f}, 1.8f, 7)})));
     rooms.push_back(Obj("Enemy Room", {}, {}, json::array(),
                         json::array({Instance("bed", "Bed", {-7.0f, 0.1f, 17.8f}), Instance("drawers", "Bedside Drawers", {-7.0f, 0.1f, 19.5f}, 180),
                                      Instance("wardrobe", "Wardrobe Enemy Room", {-10.5f, 0.1f, 19.55f}, 180),
-                                     Solid("Desk", {-6.6f, 0.75f, 13.0f}, {0.8f, 0.08f, 1.6f}, kBoards, "planks"),
-                                     Bulb("Enemy Room Bulb", {-9, 2.6f, 15.5f}, {1.0f, 0.5f, 0.35f}, 0.9f, 7)})));
+                                     Table("Desk", {-6.6f, 0.75f, 13.0f}, {0.8f, 0.08f, 1.6f}, kBoards),
+                                     Bulb("Enemy Room Bulb", {-9, 2.6f, 15.5f}, {1.0f, 0.5f, 0.35f}, 1.6f, 7)})));
     rooms.push_back(Obj("Corridor", {}, {}, json::array(),
-                        json::array({Bulb("Corridor Bulb 1", {-13, 2.6f, 9}, {1.0f, 0.65f, 0.4f}, 0.7f, 6),
-                                     Bulb("Corridor Bulb 2", {-13, 2.6f, 16}, {1.0f, 0.65f, 0.4f}, 0.6f, 6)})));
+                        json::array({Bulb("Corridor Bulb 1", {-13, 2.6f, 9}, {1.0f, 0.65f, 0.4f}, 1.4f, 6.5f, 1.0f),
+                                     Bulb("Corridor Bulb 2", {-13, 2.6f, 16}, {1.0f, 0.65f, 0.4f}, 1.2f, 6.5f, 0.6f)})));
+    for (json& r : rooms) Shelter(r);
     h.push_back(Obj("Rooms", {}, {}, json::array(), rooms));
     // The electric box on the outside of the east wall, by the kitchen.
     h.push_back(Instance("electricBox", "ElectricBox", {-5.8f, 1.4f, 9.5f}, 90));
+    // The east wall faces away from the low sun: a bare bulb over the box and the tap shows both.
+    h.push_back(Bulb("East Wall Bulb", {-5.55f, 2.35f, 8.3f}, {1.0f, 0.72f, 0.45f}, 1.8f, 6));
     return Obj("House", {}, {}, json::array(), h);
 }
 
@@ -374,7 +526,8 @@ json Helipad() {
     p.push_back(heli);
     p.push_back(Instance("barrel", "Fuel Drum", {19.0f, 0.12f, -10.0f}));
     p.push_back(Instance("barrel", "Fuel Drum 2", {19.7f, 0.12f, -10.6f}));
-    p.push_back(Lamp("Pad Lamp", {20.3f, 0, -17.5f}, -60, {0.85f, 0.85f, 1.0f}, 1.5f, 14));
+    // A cold floodlight close by the cabin: the helicopter is the one thing on the pad that must read.
+    p.push_back(Lamp("Pad Lamp", {19.6f, 0, -16.2f}, -70, {0.85f, 0.88f, 1.0f}, 2.6f, 14));
     return Obj("Helipad", {}, {}, json::array(), p);
 }
 
@@ -571,21 +724,23 @@ json ItemSpots() {
         const char* name;
         std::vector<V3> at;
     };
+    // Each spot is an item's root, 5 cm above the surface it rests on (the items' colliders reach
+    // that far below their roots).
     const List lists[] = {
-        {"Petrol_Pos", {{-27.5f, 0.15f, -4.0f}, {18.4f, 0.25f, -10.8f}}},
-        {"Bucket_Pos", {{-7.2f, 0.2f, 10.2f}, {11.3f, 0.15f, 9.3f}}},
-        {"Book_Pos", {{-6.6f, 0.85f, 13.3f}, {-19.3f, 0.95f, 19.2f}}},
-        {"ScrewDriver_Pos", {{-9.7f, 0.88f, 8.0f}, {-7.2f, 0.1f, -28.8f}}},
-        {"BigOBJ_Pos", {{-28.8f, 0.2f, -0.8f}, {-24.0f, 1.1f, 12.0f}, {17.0f, 0.2f, 27.5f}}},
-        {"Key_Pos", {{-16.0f, 0.15f, 12.2f}, {-13.0f, 0.15f, 19.4f}, {-6.5f, 1.05f, 7.4f}, {-19.3f, 1.0f, 16.8f},
-                     {-11.4f, 0.3f, 4.3f}, {11.4f, 0.85f, 6.4f}, {-3.0f, 0.85f, -20.0f}}},
-        {"Code_Pos", {{-7.0f, 0.6f, 17.4f}, {-4.0f, 0.1f, -27.2f}, {-12.6f, 0.15f, 24.3f}, {-26.0f, 0.15f, -4.4f}}},
-        {"Pryer_Pos", {{9.0f, 0.2f, -19.0f}, {-19.0f, 0.1f, 21.5f}, {25.0f, 0.85f, -3.0f}, {27.0f, 0.1f, 16.5f}}},
-        {"StairPiece_Pos", {{-17.5f, 0.15f, 17.2f}, {-26.0f, 0.85f, 4.0f}, {-1.0f, 0.95f, 22.0f}, {3.5f, 0.1f, -26.5f}}},
-        {"Welder_Pos", {{-28.5f, 0.15f, -4.2f}, {19.2f, 0.2f, -11.6f}, {-10.6f, 0.15f, 12.0f}, {8.4f, 0.95f, 9.3f}}},
+        {"Petrol_Pos", {{-27.5f, 0.05f, -4.0f}, {18.4f, 0.17f, -10.8f}}},
+        {"Bucket_Pos", {{-7.2f, 0.15f, 10.2f}, {11.3f, 0.05f, 9.3f}}},
+        {"Book_Pos", {{-6.6f, 0.84f, 13.3f}, {-19.3f, 0.95f, 19.2f}}},
+        {"ScrewDriver_Pos", {{-9.7f, 0.89f, 8.0f}, {-7.2f, 0.05f, -28.8f}}},
+        {"BigOBJ_Pos", {{-28.8f, 0.05f, -0.8f}, {-24.0f, 1.075f, 12.0f}, {17.0f, 0.05f, 27.5f}}},
+        {"Key_Pos", {{-16.0f, 0.15f, 12.2f}, {-13.0f, 0.15f, 19.4f}, {-6.5f, 1.05f, 7.4f}, {-19.3f, 1.05f, 16.8f},
+                     {-11.4f, 0.15f, 4.3f}, {11.4f, 0.85f, 6.4f}, {-3.0f, 0.85f, -20.0f}}},
+        {"Code_Pos", {{-7.0f, 0.65f, 17.4f}, {-4.0f, 0.05f, -27.2f}, {-12.6f, 0.05f, 24.3f}, {-26.0f, 0.05f, -4.4f}}},
+        {"Pryer_Pos", {{9.0f, 0.17f, -19.0f}, {-19.0f, 0.05f, 21.5f}, {25.0f, 0.85f, -3.0f}, {27.0f, 0.05f, 16.5f}}},
+        {"StairPiece_Pos", {{-17.5f, 0.15f, 17.2f}, {-26.0f, 0.85f, 4.0f}, {-1.0f, 0.95f, 22.0f}, {3.5f, 0.05f, -26.5f}}},
+        {"Welder_Pos", {{-28.5f, 0.05f, -4.2f}, {19.2f, 0.17f, -11.6f}, {-10.6f, 0.15f, 12.0f}, {8.4f, 0.95f, 9.3f}}},
         {"FlashLight_Pos", {{-18.2f, 0.15f, 10.2f}, {-13.4f, 0.15f, 6.8f}}},
-        {"Heli_Test_Pos", {{11, 0.2f, -9.5f}, {12, 0.2f, -9.5f}, {13, 0.2f, -9.5f}, {14, 0.2f, -9.5f}}},
-        {"Door_Test_Pos", {{-1, 0.1f, -25}, {0, 0.1f, -25}, {1, 0.1f, -25}, {2, 0.1f, -25}, {3, 0.1f, -25}}},
+        {"Heli_Test_Pos", {{11, 0.17f, -9.5f}, {12, 0.17f, -9.5f}, {13, 0.17f, -9.5f}, {14, 0.17f, -9.5f}}},
+        {"Door_Test_Pos", {{-1, 0.05f, -25}, {0, 0.05f, -25}, {1, 0.05f, -25}, {2, 0.05f, -25}, {3, 0.05f, -25}}},
     };
     json groups = json::array();
     for (const List& l : lists) {
@@ -669,6 +824,37 @@ void WireDoors(json& objects) {
     }
 }
 
+// The kitchen's wall cabinet above the drawers: two hinged doors the player opens ("CabinetDoor");
+// it hangs above the floor, so its doors need no navigation obstacle (isMainDoor).
+void WireCabinets(json& objects) {
+    const Rgb wood{0.34f, 0.3f, 0.22f}, inside{0.22f, 0.19f, 0.14f};
+    const float w = 0.9f, h = 0.7f, d = 0.33f, t = 0.02f;
+    json carcass = json::array({Obj("Back", {0, 0, d / 2 - t / 2}, {}, json::array({Mesh("box", {w, h, t}, inside, "planks", true)})),
+                                Obj("Top", {0, h / 2 - t / 2, 0}, {}, json::array({Mesh("box", {w, t, d}, wood, "planks", true)})),
+                                Obj("Bottom", {0, -h / 2 + t / 2, 0}, {}, json::array({Mesh("box", {w, t, d}, wood, "planks", true)})),
+                                Obj("Shelf", {0, 0, 0.01f}, {}, json::array({Mesh("box", {w - 2 * t, t, d - 0.04f}, inside, "planks", true)})),
+                                Obj("Left", {-w / 2 + t / 2, 0, 0}, {}, json::array({Mesh("box", {t, h, d}, wood, "planks", true)})),
+                                Obj("Right", {w / 2 - t / 2, 0, 0}, {}, json::array({Mesh("box", {t, h, d}, wood, "planks", true)})),
+                                Obj("Jar", {-0.2f, 0.13f, 0.03f}, {}, json::array({Mesh("cylinder", {0.1f, 0.2f, 0.1f}, {0.45f, 0.5f, 0.4f})})),
+                                Obj("Tin", {0.18f, -0.25f, 0.05f}, {}, json::array({Mesh("cylinder", {0.09f, 0.12f, 0.09f}, {0.5f, 0.3f, 0.2f}, "metal")}))});
+    // Each leaf turns about its hinge at the cabinet's outer edge and swings out into the kitchen (-Z).
+    auto leaf = [&](const char* name, float x, float closedYaw, float openYaw) {
+        const float lw = w / 2 - 0.005f;
+        return Tagged(Obj(name, {x, -h / 2, -d / 2 - 0.012f}, {0, closedYaw, 0},
+                          json::array({BoxCol({lw, h, 0.02f}, {lw / 2, h / 2, 0}),
+                                       {{"type", "AudioSource"}, {"playOnAwake", false}},
+                                       {{"type", "doorControl"}, {"isMainDoor", true}, {"openAngle", A(V3{0, openYaw, 0})},
+                                        {"closeAngle", A(V3{0, closedYaw, 0})}, {"openClip", "DoorOpen"}, {"closeClip", "DoorClose"}}}),
+                          json::array({Obj("Panel", {lw / 2, h / 2, 0}, {}, json::array({Mesh("box", {lw, h, 0.02f}, wood, "planks")})),
+                                       Obj("Knob", {lw - 0.05f, h / 2, -0.02f}, {}, json::array({Mesh("sphere", {0.035f, 0.035f, 0.03f}, kIron, "metal")}))})),
+                      "CabinetDoor");
+    };
+    carcass.push_back(leaf("CabinetDoorLeft", -w / 2, 0, 100));
+    carcass.push_back(leaf("CabinetDoorRight", w / 2, 180, 80));
+    json cabinet = Obj("Wall Cabinet", {-9.5f, 1.9f, 10.73f}, {}, json::array({BoxCol({w, h, d - 0.02f}, {0, 0, 0.01f})}), carcass);
+    AddChild(Must(objects, "House/Rooms/Kitchen"), cabinet);
+}
+
 void WireHidingPlaces(json& objects) {
     for (const char* w : {"House/Rooms/Storage/Wardrobe Storage", "House/Rooms/Enemy Room/Wardrobe Enemy Room",
                           "Yard Props/Tool Shed/Wardrobe Shed"}) {
@@ -729,19 +915,20 @@ void WirePlayer(json& objects) {
         {{"type", "AudioSource"}, {"playOnAwake", false}},
         {{"type", "FirstPersonController"}, {"useKeyboard", true}, {"forwardSpeed", 1}, {"backwardSpeed", 1}, {"sideSpeed", 1},
          {"enemy", kEnemy}, {"scorpion", kScorpion}, {"m_JumpSpeed", 4}, {"m_StickToGroundForce", 10}, {"m_GravityMultiplier", 2},
-         {"m_StepInterval", 5}, {"mouseLook", {{"lockCursor", false}}}, {"m_StaminaMeter", "Canvas/Controls/StaminaBar"},
-         {"m_StaminaController", "Canvas/PauseMenu/StaminaSwitch"}, {"staminaIcon", "Canvas/Controls/StaminaIcon"},
-         {"staminaWarning", "Canvas/Controls/StaminaWarning"}},
+         {"m_StepInterval", 5}, {"mouseLook", {{"lockCursor", false}}}, {"m_StaminaMeter", "Canvas/Controls/Stamina/Back/Bar"},
+         {"m_StaminaController", "Canvas/PauseMenu/Card/Stamina/Switch"}, {"staminaIcon", "Canvas/Controls/Stamina/Icon"},
+         {"staminaWarning", "Canvas/Controls/Stamina/Warning"}},
         {{"type", "Player"}, {"Enemy", kEnemy}, {"Scorpion", kScorpion}, {"gameManager", "GameManager"}, {"hideBtnText", "Canvas/Controls/HideBtn/Label"}},
         {{"type", "MobileControl"}, {"MoveJoystick", "Canvas/Controls/Joystick"}, {"Touchfield", "Canvas/Controls/LookField"}},
+        {{"type", "ControlSchemeSwitch"}},
         {{"type", "PlayerSound"}, {"source", "Player"}, {"tileFootSteps", json::array({"StepTile0", "StepTile1"})},
          {"woodFootSteps", json::array({"StepWood0", "StepWood1"})}, {"dirtFootSteps", json::array({"StepDirt0", "StepDirt1"})},
          {"exaustedSounds", json::array({"Exausted0", "Exausted1"})}}});
     p["children"] = json::array({{{"name", "Head"}, {"layer", 9},
                                   {"components", json::array({{{"type", "Interaction"}, {"pickUpPoint", "Player/Head/pickUpPoint"}, {"dropPoint", "Player/Head/dropPoint"},
-                                                               {"hideBtn", "Canvas/Controls/HideBtn"}, {"distanceToPick", 2.5}, {"itemName", "Canvas/ItemName"},
-                                                               {"InteractionBtn", "Canvas/InteractionBtn"}, {"interactionCircle", "Canvas/InteractionCircle"},
-                                                               {"ShootBtn", "Canvas/ShootBtn"}, {"dropBtn", "Canvas/DropBtn"}, {"fillBtn", "Canvas/FillBtn"},
+                                                               {"hideBtn", "Canvas/Controls/HideBtn"}, {"distanceToPick", 2.5}, {"itemName", "Canvas/Controls/ItemName"},
+                                                               {"InteractionBtn", "Canvas/Controls/InteractionBtn"}, {"interactionCircle", "Canvas/Controls/InteractionCircle"},
+                                                               {"ShootBtn", "Canvas/Controls/ShootBtn"}, {"dropBtn", "Canvas/Controls/DropBtn"}, {"fillBtn", "Canvas/FillBtn"},
                                                                {"mainGate", "Gate/MainGate"}, {"emptyBucketClip", "WaterPour"}},
                                                               {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}}})}}});
 }
@@ -757,8 +944,10 @@ void WireManager(json& objects) {
         {{"name", "GameManager"},
          {"components",
           json::array({{{"type", "DisplayMessageController"}},
+                       {{"type", "PauseKey"}, {"pauseButton", "Canvas/Controls/PauseBtn"}},
                        {{"type", "gameController"}, {"pauseMenu", "Canvas/PauseMenu"}, {"hintText", "Canvas/HintText"}, {"playerMovementController", "Player"},
-                        {"SensitivitySlider", "Canvas/PauseMenu/Sensitivity"}, {"keypadInfoText", "Canvas/KeypadInfo"}, {"keypadTypedText", "Canvas/KeypadTyped"}},
+                        {"SensitivitySlider", "Canvas/PauseMenu/Card/Sensitivity"}, {"keypadInfoText", "Canvas/Controls/KeypadInfo"},
+                        {"keypadTypedText", "Canvas/Controls/KeypadInfo/Typed"}},
                        {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "CaptureSting"}},
                        {{"type", "startDay"}, {"controllers", "Canvas/Controls"}, {"hideBtn", "Canvas/Controls/HideBtn"}, {"enemy", kEnemy}, {"scorpion", kScorpion},
                         {"player", "Player"}, {"playerHeadPos", json::array({0, 0.7, 0})}, {"playerPoint", "Points/PlayerPoint"},
@@ -770,7 +959,7 @@ void WireManager(json& objects) {
                         {"deathScenes", json::array({"DeathScenes/Death01", "DeathScenes/Death02"})}, {"canvasPlayer", "Canvas"}, {"audioManager", "Music"},
                         {"newDayDialog", "Canvas/NewDayDialog"}, {"cellDoor01", "House/Doors/CellDoor01/Hinge"},
                         {"cellDoor02", "House/Doors/CellDoor02/Hinge"}, {"enemyDoor", kEnemyDoor}, {"allowExtraDay", true}},
-                       {{"type", "playerCrouch"}, {"crouchBtn", "Canvas/Controls/CrouchBtn"}, {"player", "Player"}, {"standImg", ""}, {"crouchImg", ""}}})}});
+                       {{"type", "playerCrouch"}, {"crouchBtn", "Canvas/Controls/CrouchBtn"}, {"player", "Player"}, {"standImg", "ui/ring"}, {"crouchImg", "ui/disc"}}})}});
 }
 
 json Arr(std::initializer_list<float> v) {
@@ -779,10 +968,35 @@ json Arr(std::initializer_list<float> v) {
     return a;
 }
 
-json Lock(const char* function, const char* requiredItem, const char* clip = "ItemFall") {
+// The sound a lock makes as it opens, by what it does and what opens it, and whether the lock plays
+// it itself: a plank's break sound comes from its animation, a dig plays its own source anyway, a
+// tap plays its `sound` while the bucket fills and a door its door clips.
+struct LockSound {
+    const char* clip;
+    bool playSound;
+};
+LockSound LockSoundFor(const std::string& function, const char* requiredItem) {
+    const std::string item = requiredItem ? requiredItem : "";
+    if (function == "Basic") return item.empty() ? LockSound{"BoltSlide", true} : LockSound{"PadlockOpen", true};
+    if (function == "HeliHandle") return {"HandleFit", true};
+    if (function == "PlaceGuide") return {"GuideFit", true};
+    if (function == "Grave") return {"StonePry", true};
+    if (function == "Screw") return {"ScrewOut", true};
+    if (function == "ActivewithDrop") return {"WeldCut", true};
+    if (function == "Active") return {"BookcaseSlide", true};
+    if (function == "Dig") return {"Digging", false};
+    if (function == "Tap") return {"WaterTap", false};
+    if (function == "Plank") return {"PlankBreak", false};
+    return {"DoorOpen", false};  // "Door", "Door(Heli)"
+}
+
+// A lock's audio source and LockInteraction; `clip` overrides the chosen sound.
+json Lock(const char* function, const char* requiredItem, const char* clip = nullptr) {
+    const LockSound sound = LockSoundFor(function, requiredItem);
     json l = {{"type", "LockInteraction"}, {"objFunction", function}, {"languageKey", requiredItem ? "LockedNeedItem" : "LockedNothingNeeded"}};
     if (requiredItem) l["requiredItem"] = requiredItem;
-    return json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", clip}}, l});
+    if (sound.playSound) l["playSound"] = true;
+    return json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", clip ? clip : sound.clip}}, l});
 }
 
 json Box(V3 size, V3 center = {}) {
@@ -791,12 +1005,18 @@ json Box(V3 size, V3 center = {}) {
     return b;
 }
 
+// An item placed outside "Pickables": its model from tools/CompoundItems.h under the caller's name
+// key; a plain box of `size` and `color` for a name with no model.
 json Item(const std::string& name, const char* key, V3 size, Rgb color) {
-    json o = {{"name", name}, {"tag", "Pickable"}, {"layer", 8},
-              {"components", json::array({Mesh("box", size, color), Box(size), {{"type", "Rigidbody"}, {"isKinematic", true}},
-                                          {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
-                                          {{"type", "objectControl"}, {"languageKey", key}, {"fallSound", "ItemFall"},
-                                           {"pickedPosition", Arr({0.1f, -0.1f, 0.3f})}, {"pickedRotation", Arr({0, 90, 0})}}})}};
+    json o = compound::ItemNamed(name);
+    if (o.is_null()) {
+        o = {{"name", name}, {"tag", "Pickable"}, {"layer", 8},
+             {"components", json::array({Mesh("box", size, color), Box(size), {{"type", "Rigidbody"}, {"isKinematic", true}},
+                                         {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
+                                         {{"type", "objectControl"}, {"fallSound", "ItemFall"}, {"pickedPosition", Arr({0, 0, 0})}}})}};
+    }
+    for (json& c : o["components"])
+        if (c["type"] == "objectControl") c["languageKey"] = key;
     return o;
 }
 
@@ -827,7 +1047,7 @@ void WireGateRoute(json& objects) {
     json keys = json::array();
     for (int k = 1; k <= 10; ++k)
         keys.push_back({{"name", k == 10 ? std::string("KeyOK") : "Key" + std::to_string(k)},
-                        {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
+                        {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "KeypadClick"}},
                                                     {{"type", "keypadButton"}, {"btnValue", k}}})}});
     AddChild(Must(objects, "Gate/CodeLock/Keypad"), {{"name", "Housing"}, {"children", keys}});
 }
@@ -842,7 +1062,7 @@ void WireHeliRoute(json& objects) {
                  {"children", json::array({{{"name", "Leaf"}, {"layer", 2}, {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true}}})}}})}};
     for (json& c : Lock("Door(Heli)", "Pickables/HeliKey")) door["components"].push_back(c);
     door["components"].push_back({{"type", "doorControl"}, {"isMainDoor", true}, {"openAngle", Arr({0, -100, 0})}, {"closeAngle", Arr({0, 0, 0})},
-                                  {"openClip", "DoorOpen"}, {"closeClip", "DoorClose"}});
+                                  {"openClip", "HeliDoorOpen"}, {"closeClip", "HeliDoorClose"}});
     json tank = {{"name", "FuelTank"}, {"tag", "Tank"},
                  {"components", json::array({{{"type", "LockInteraction"}, {"objFunction", "Basic"}, {"requiredItem", "Pickables/Petrol"}, {"languageKey", "LockedNeedItem"}},
                                              {{"type", "fuelControl"}, {"referenceObj", "ReferenceController"}, {"fillSlider", "Canvas/FillGauge"}}})}};
@@ -853,8 +1073,8 @@ void WireHeliRoute(json& objects) {
     for (json& c : Lock("HeliHandle", "Pickables/HeliHandle")) handle["components"].push_back(c);
     json guide = {{"name", "GuideSpot"}, {"tag", "Locked"}, {"position", Arr({1.4f, 1.0f, 1.5f})},
                   {"components", json::array({Mesh("box", {0.12f, 0.1f, 0.5f}, kIron, "metal"), Box({0.3f, 0.25f, 0.5f})})}};
-    for (json& c : Lock("PlaceGuide", "Well Yard/Well/Water/HeliGuide")) guide["components"].push_back(c);
-    json inPlace = Obj("GuideInPlace", {1.45f, 1.1f, 1.5f}, {}, json::array({Mesh("box", {0.45f, 0.06f, 0.3f}, {0.7f, 0.6f, 0.3f}, "metal")}));
+    for (json& c : Lock("PlaceGuide", "Pickables/HeliGuide")) guide["components"].push_back(c);
+    json inPlace = compound::HeliGuideInPlace({1.45f, 1.1f, 1.5f}, 90);  // along the bracket
     inPlace["active"] = false;
     heli["children"] = json::array({door, tank, handle, guide, inPlace});
     // The fill button fills this tank.
@@ -874,15 +1094,18 @@ void WireSewerRoute(json& objects) {
     json& stone = Must(objects, "Graveyard/GraveStone");
     stone["tag"] = "Locked";
     for (json& c : Lock("Grave", "Pickables/IronPryer")) stone["components"].push_back(c);
-    stone["components"].back()["gravePosition"] = Arr({-13, 0.75f, 24.3f});
-    stone["components"].back()["graveRotation"] = Arr({-35, 0, 0});
+    // The pryer is left leaning on the cross, inside the ground the cross already keeps walkers off.
+    stone["components"].back()["gravePosition"] = Arr({-13, 0.31f, 24.37f});
+    stone["components"].back()["graveRotation"] = Arr({0, -90, 75});
+    // The stone slides aside: its footprint follows it on the walkable mesh (the guard's and the bot's).
+    stone["components"].push_back({{"type", "NavMeshObstacle"}, {"size", Arr({1.1f, 0.25f, 2.0f})}, {"carving", true}});
     json dig = {{"name", "DigSpot"}, {"tag", "Locked"}, {"position", Arr({0, 0.15f, 0.1f})}, {"components", json::array({Box({1.0f, 0.3f, 1.6f})})}};
     for (json& c : Lock("Dig", "Pickables/Shovel")) dig["components"].push_back(c);
     AddChild(Must(objects, "Graveyard/Grave"), dig);
     AddChild(Must(objects, "Graveyard/PowerButton"),
              {{"name", "Button"},
-              {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
-                                          {{"type", "powerbuttonControl"}, {"graveLock", "Graveyard/GraveStone"}, {"unlockPos", Arr({-11.5f, 0.3f, 25.6f})}}})}});
+              {"components", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "PowerSwitch"}},
+                                          {{"type", "powerbuttonControl"}, {"graveLock", "Graveyard/GraveStone"}, {"unlockPos", Arr({-11.2f, 0.3f, 25.6f})}}})}});
     // The electric box's four screws, then its lid.
     json screws = json::array();
     for (int i = 1; i <= 4; ++i) {
@@ -903,7 +1126,7 @@ void WireSewerRoute(json& objects) {
     for (json& c : Lock("Active", "Pickables/BookshelfKey")) shelf["components"].push_back(c);
     shelf["components"].back()["objectsToActive"] = json::array({"Hidden/WelderShelf"});
     Must(objects, "House/Rooms/Storage")["children"].push_back(Tagged(shelf, "Locked"));
-    json welderShelf = Obj("WelderShelf", {-17.2f, 0.25f, 16.5f}, {}, json::array(),
+    json welderShelf = Obj("WelderShelf", {-17.2f, 0.15f, 16.5f}, {}, json::array(),
                            json::array({Item("Welder", "WelderItem", {0.35f, 0.25f, 0.25f}, {0.3f, 0.35f, 0.4f})}));
     welderShelf["active"] = false;
     objects.push_back(Obj("Hidden", {}, {}, json::array(), json::array({welderShelf})));
@@ -912,15 +1135,18 @@ void WireSewerRoute(json& objects) {
 // The well fills with the bucket from the tap by the kitchen; what floats on its water rises with it.
 void WireWell(json& objects) {
     json& well = Must(objects, "Well Yard/Well");
-    // The ring's collider stays below the highest water level, so what floats up can be reached.
+    // The ring's collider stays below the highest water level, so what floats up can be reached:
+    // the geometry's capsule, a sphere whose top stands above the water, gives way to this box.
+    json& own = well["components"];
+    for (size_t i = own.size(); i-- > 0;)
+        if (own[i].value("type", "") == "CapsuleCollider") own.erase(i);
     AddComponents(well, json::array({Box({1.6f, 0.7f, 1.6f}, {0, 0.35f, 0}),
                                      {{"type", "wellControl"}, {"levelOne", "Well Yard/Well/levelOne"}, {"levelTwo", "Well Yard/Well/levelTwo"},
                                       {"levelThree", "Well Yard/Well/levelThree"}, {"wellWater", "Well Yard/Well/Water"}}}));
-    json heliGuide = Item("HeliGuide", "HeliGuideItem", {0.5f, 0.1f, 0.3f}, {0.7f, 0.6f, 0.3f});
-    heliGuide["position"] = Arr({0, 0.05f, 0});
-    AddChild(well, {{"name", "Water"}, {"children", json::array({heliGuide, Point("Spot", {0, 0.05f, 0})})}});
+    // Only what the layout puts on the water floats: the spot is the water's, the items are loose.
+    AddChild(well, {{"name", "Water"}, {"children", json::array({Point("Spot", {0, 0.05f, 0})})}});
     json tap = Obj("Tap", {-5.75f, 0.9f, 7.4f}, {}, json::array({Mesh("box", {0.15f, 0.15f, 0.2f}, kIron, "metal"), Box({0.25f, 0.25f, 0.25f})}),
-                   json::array({Point("BucketPoint", {0.45f, -0.75f, 0}),
+                   json::array({Point("BucketPoint", {0.45f, -0.85f, 0}),
                                 Obj("Running Water", {0.2f, -0.1f, 0}, {}, json::array({{{"type", "ParticleSystem"}, {"duration", 6}}}))}));
     for (json& c : Lock("Tap", "Pickables/Bucket")) tap["components"].push_back(c);
     tap["components"].back()["sound"] = "WaterTap";
@@ -930,7 +1156,20 @@ void WireWell(json& objects) {
 
 void WireItems(json& objects) {
     json& pick = Must(objects, "Pickables");
-    pick["children"] = json::parse(compound::kItems);
+    pick["children"] = compound::Items();
+    // The guide lies loose like the rest; the layouts put it on the well's water or elsewhere.
+    json heliGuide = Item("HeliGuide", "HeliGuideItem", {0.5f, 0.1f, 0.3f}, {0.7f, 0.6f, 0.3f});
+    heliGuide["position"] = Arr({10, 0.4f, 8});
+    pick["children"].push_back(heliGuide);
+    // Where the scene keeps the items that the test layout leaves alone (every other layout moves them).
+    const struct {
+        const char* item;
+        V3 at;
+    } kept[] = {{"IronPryer", {-10.6f, 0.05f, 22.6f}}, {"StairPiece", {-5.2f, 0.05f, -23.6f}}, {"LockerKey", {-2.0f, 0.05f, -18.0f}},
+                 {"FlashLight", {-18.2f, 0.15f, 10.2f}}};  // the night layouts move it; by day it waits in the first cell
+    for (const auto& k : kept)
+        for (json& item : pick["children"])
+            if (item.value("name", "") == k.item) item["position"] = A(k.at);
     // The gate key lies in the kitchen drawer; the placer may move it to the bedside one.
     const char* const drawers[] = {"House/Rooms/Kitchen/Kitchen Drawers", "House/Rooms/Enemy Room/Bedside Drawers"};
     for (const char* d : drawers) {
@@ -939,7 +1178,7 @@ void WireItems(json& objects) {
                                                    {{"type", "drawerControl"}, {"openPos", Arr({0, 0.72f, 0.62f})}, {"closePos", Arr({0, 0.72f, 0.26f})}}})}};
         if (d == drawers[0]) {
             json key = Item("GateKey", "GateKeyItem", {0.3f, 0.1f, 0.2f}, {0.8f, 0.7f, 0.3f});
-            key["position"] = Arr({0, 0, -0.15f});
+            key["position"] = Arr({0, -0.05f, -0.15f});  // on the tray, as at "Inside"
             drawer["children"] = json::array({key});
         }
         AddChild(Must(objects, d), drawer);
@@ -963,17 +1202,207 @@ void WireItems(json& objects) {
         placer[i] = std::string("Pickables/") + i;
     placer["Code"] = "Room Items/Code";
     placer["GateKey"] = std::string(drawers[0]) + "/Drawer1/GateKey";
-    placer["HeliGuide"] = "Well Yard/Well/Water/HeliGuide";
+    placer["HeliGuide"] = "Pickables/HeliGuide";
     placer["Welder"] = "Hidden/WelderShelf/Welder";
     objects.push_back({{"name", "ItemPlacer"}, {"components", json::array({placer})}});
 }
 
+// The gun lies on the guard's desk, unloaded; a box of cartridges in the storage room and one on
+// the kitchen counter load it one at a time. It only answers to the world's solid layer, so the
+// shot passes the items, the player and every trigger volume.
+void WireGun(json& objects) {
+    json gun = Item("Gun", "GunItem", {0.28f, 0.12f, 0.06f}, {0.16f, 0.16f, 0.17f});
+    gun["tag"] = "Gun";
+    gun["position"] = Arr({-6.5f, 0.85f, 12.5f});
+    gun["rotation"] = Arr({0, 80, 0});
+    // The same shoot button as the interaction controller's, whose visibility gates Q.
+    json shootBtn;
+    for (const json& c : Must(objects, "Player/Head")["components"])
+        if (c["type"] == "Interaction") shootBtn = c.value("ShootBtn", json());
+    gun["components"].push_back({{"type", "GunControl"}, {"fireClip", "GunShot"}, {"shootBtn", shootBtn}, {"layermask2", 1}});
+    gun["components"].push_back(json::parse(R"({"type":"AnimationPlayer","playAutomatically":false,"clip":"Recoil","clipData":[{"name":"Recoil","length":0.25,"relative":true,"tracks":[{"path":"","property":"euler","keys":[{"time":0,"value":[0,0,0]},{"time":0.05,"value":[0,0,-14]},{"time":0.25,"value":[0,0,0]}]}]}]})"));
+    AddChild(Must(objects, "Pickables"), gun);
+    const V3 boxes[] = {{-18.4f, 0.94f, 19.3f}, {-6.4f, 1.03f, 9.6f}};
+    for (int i = 0; i < 2; ++i) {
+        json b = Obj("Bullets " + std::to_string(i + 1), boxes[i], {0, 25.0f * static_cast<float>(i + 1), 0},
+                     json::array({Mesh("box", {0.1f, 0.05f, 0.07f}, {0.62f, 0.48f, 0.2f}, "metal"), Box({0.16f, 0.1f, 0.12f})}));
+        b["tag"] = "Bullet";
+        b["layer"] = 8;
+        AddChild(Must(objects, "Pickables"), b);
+    }
+}
+
+// ---- The five end scenes: each its own camera move, sound and end screen ----
+// The end scenes run after the play view is switched off (or, for the deaths, switch it off
+// themselves), under the thick end fog and a white ambient, so every shot stays within a few
+// metres of what it shows.
+
+json Key(float t, V3 v) { return {{"time", R(t)}, {"value", A(v)}}; }
+
+json Track(const std::string& path, const char* property, json keys, bool smooth = true) {
+    return {{"path", path}, {"property", property}, {"smooth", smooth}, {"keys", std::move(keys)}};
+}
+
+// Plays one clip "End" whenever the object is switched on.
+json EndClip(float length, json tracks, json events = json::array()) {
+    return {{"type", "AnimationPlayer"}, {"clip", "End"},
+            {"clipData", json::array({{{"name", "End"}, {"length", R(length)}, {"tracks", std::move(tracks)}, {"events", std::move(events)}}})}};
+}
+
+json UiRect(float ax0, float ay0, float ax1, float ay1, float x, float y, float w, float h) {
+    return {{"type", "UIRect"}, {"anchorMin", json::array({R(ax0), R(ay0)})}, {"anchorMax", json::array({R(ax1), R(ay1)})},
+            {"anchoredPosition", json::array({R(x), R(y)})}, {"sizeDelta", json::array({R(w), R(h)})}};
+}
+
+json UiLabel(const std::string& name, const char* key, const char* english, int size, json rect, json color) {
+    return {{"name", name},
+            {"components", json::array({std::move(rect),
+                                        {{"type", "UIText"}, {"text", english}, {"fontSize", size}, {"alignment", "MiddleCenter"}, {"wrap", true},
+                                         {"color", std::move(color)}, {"raycastTarget", false}},
+                                        {{"type", "TextLocalization"}, {"TextKey", key}}})}};
+}
+
+json UiButton(const std::string& name, const char* key, const char* english, json rect, json color, const std::string& target, const char* method) {
+    json label = UiLabel("Label", key, english, 30, UiRect(0, 0, 1, 1, 0, 0, -12, -12), json::array({1, 1, 1, 1}));
+    return {{"name", name},
+            {"components", json::array({std::move(rect), {{"type", "UIImage"}, {"color", std::move(color)}},
+                                        {{"type", "UIButton"}, {"onClick", json::array({{{"target", target}, {"method", method}}})}}})},
+            {"children", json::array({label})}};
+}
+
+// The end screen over the shot: the title and one line in a band at the top, the way back to the
+// menu and the rating offer at the bottom, out of the shot's way. Styled like the menu's buttons.
+json EndScreen(const std::string& scene, const char* titleKey, const char* title, const char* lineKey, const char* line, bool death) {
+    const std::string self = scene + "/EndScreen";
+    const json titleColor = death ? json::array({0.85, 0.16, 0.12, 1}) : json::array({0.95, 0.9, 0.78, 1});
+    json band = {{"name", "Band"},
+                 {"components", json::array({UiRect(0, 1, 1, 1, 0, -110, 0, 220), {{"type", "UIImage"}, {"color", json::array({0, 0, 0, 0.6})}, {"raycastTarget", false}}})},
+                 {"children", json::array({UiLabel("Title", titleKey, title, 64, UiRect(0, 0.42, 1, 1, 0, 0, -80, 0), titleColor),
+                                           UiLabel("Line", lineKey, line, 28, UiRect(0, 0, 1, 0.46, 0, 0, -160, 0), json::array({0.9, 0.88, 0.84, 1}))})}};
+    json rate = {{"name", "RateUs"}, {"active", false},
+                 {"components", json::array({UiRect(0.5, 0.5, 0.5, 0.5, 0, 10, 640, 230), {{"type", "UIImage"}, {"color", json::array({0.05, 0.05, 0.06, 0.92})}}})},
+                 {"children", json::array({UiLabel("Info", "EndRateInfo", "Did you enjoy the game? A rating helps us make more games.", 28,
+                                                   UiRect(0, 0.4, 1, 1, 0, 0, -60, -20), json::array({0.92, 0.9, 0.86, 1})),
+                                           UiButton("RateNow", "EndRateNow", "Rate now", UiRect(0.5, 0, 0.5, 0, 0, 55, 300, 70),
+                                                    json::array({0.45, 0.08, 0.07, 0.95}), self, "RateOnPlayStore")})}};
+    json children = json::array({band,
+                                 UiButton("MenuBtn", "EndMainMenu", "Main menu", UiRect(0.5, 0, 0.5, 0, -175, 80, 320, 80),
+                                          json::array({0.45, 0.08, 0.07, 0.95}), self, "ReturnToHome"),
+                                 UiButton("RateBtn", "EndRateUs", "Rate the game", UiRect(0.5, 0, 0.5, 0, 175, 80, 320, 80),
+                                          json::array({0.16, 0.17, 0.2, 0.92}), self, "ShowRateUs"),
+                                 rate});
+    return {{"name", "EndScreen"},
+            {"components", json::array({{{"type", "Canvas"}, {"referenceResolution", json::array({1280, 720})}, {"matchWidthOrHeight", 1}, {"sortOrder", 5}},
+                                        {{"type", "endGame"}, {"rateUsPanel", self + "/RateUs"}}})},
+            {"children", children}};
+}
+
+// The shot's camera with its listener; `music` loops under it.
+json EndCamera(V3 pos, V3 rot, json clip, const char* music, json extra = json::array()) {
+    json c = Obj("Camera", pos, rot,
+                 json::array({{{"type", "Camera"}, {"fieldOfView", 60}, {"nearClip", 0.05}, {"farClip", 150}, {"postProcessing", true}},
+                              {{"type", "AudioListener"}}, std::move(clip)}));
+    c["tag"] = "MainCamera";
+    for (json& e : extra) c["components"].push_back(std::move(e));
+    c["children"] = json::array({Obj("Music", {}, {}, json::array({{{"type", "AudioSource"}, {"clip", music}, {"loop", true}, {"volume", 0.6}}}))});
+    return c;
+}
+
+json EndScene(const char* name, const char* screen, json deactivate, json children) {
+    json o = Obj(name, {}, {}, json::array({{{"type", "EndSceneController"}, {"endScreen", screen}, {"objsToDeactive", std::move(deactivate)}}}), std::move(children));
+    o["active"] = false;
+    return o;
+}
+
+// Through the main gate: the leaves swing out and the view walks out into the fog, step by step.
+json GateEnding(json& objects) {
+    const std::string self = "Endings/DoorEscape";
+    json open = Obj("Open Gate", {0, 0, -30});
+    json leaves = json::array();
+    for (const char* leaf : {"Leaf West", "Leaf East"}) leaves.push_back(Must(objects, std::string("Gate/MainGate/") + leaf));
+    open["children"] = leaves;
+    open["components"] = json::array({EndClip(3, json::array({Track("Leaf West", "euler", json::array({Key(0, {0, 0, 0}), Key(0.6f, {0, 0, 0}), Key(2.8f, {0, 105, 0})})),
+                                                              Track("Leaf East", "euler", json::array({Key(0, {0, 0, 0}), Key(0.6f, {0, 0, 0}), Key(2.8f, {0, -105, 0})}))})),
+                                      {{"type", "AudioSource"}, {"clip", "GateOpen"}}});
+    // The road beyond the wall, which play never shows up close.
+    json road = Obj("Road", {0, 0.005f, -48}, {}, json::array({Mesh("plane", {64, 0, 32}, kGround, "dirt", true, 0.35f)}));
+    json track = Obj("Track", {0, 0.012f, -44}, {}, json::array({Mesh("plane", {3.2f, 0, 24}, {0.3f, 0.28f, 0.25f}, "concrete", true, 0.5f)}));
+    json steps = json::array();
+    for (int i = 0; i < 14; ++i) steps.push_back({{"time", R(1.6f + 0.55f * static_cast<float>(i))}, {"function", "footSteps"}, {"arg", std::to_string(i % 4)}});
+    json clip = EndClip(10, json::array({Track("", "position", json::array({Key(0, {0, 1.6f, -25}), Key(1.4f, {0, 1.6f, -25}), Key(9.5f, {0.3f, 1.6f, -35.5f})})),
+                                         Track("", "euler", json::array({Key(0, {6, 180, 0}), Key(1.4f, {2, 180, 0}), Key(9.5f, {-2, 184, 0})}))}),
+                        steps);
+    json cam = EndCamera({0, 1.6f, -25}, {6, 180, 0}, clip, "MusicCalm",
+                         json::array({{{"type", "AudioSource"}, {"playOnAwake", false}},
+                                      {{"type", "endSound"}, {"footSound", json::array({"StepDirt0", "StepDirt1", "StepDirt2", "StepDirt3"})}, {"source", self + "/Camera"}}}));
+    return EndScene("DoorEscape", "Escape01",
+                    json::array({"Gate/MainGate/Leaf West", "Gate/MainGate/Leaf East", "Gate/MainGate/Chain", "Gate/MainGate/Padlock", "Gate/GateLock", "Gate/Plank",
+                                 "Gate/Bolt", kScorpion}),
+                    json::array({open, road, track, cam,
+                                 EndScreen(self, "EndEscapeTitle", "You escaped!", "EndGateLine",
+                                           "Through the main gate and into the mist. Keep walking and don't look back.", false)}));
+}
+
+// By helicopter: seen from the pad's edge, it spins up, turns south and climbs over the wall into the fog.
+json HeliEnding() {
+    const std::string self = "Endings/HeliEscape";
+    json heli = Instance("helicopter", "Helicopter", {14.5f, 0.12f, -14.5f}, -35);
+    heli["components"] = json::array({EndClip(13, json::array({Track("", "position", json::array({Key(0, {14.5f, 0.12f, -14.5f}), Key(2.5f, {14.5f, 0.12f, -14.5f}),
+                                                                                                  Key(6, {14.5f, 4.5f, -15.5f}), Key(13, {15.5f, 13, -31})})),
+                                                               Track("", "euler", json::array({Key(0, {0, -35, 0}), Key(2.5f, {0, -35, 0}), Key(6, {4, -150, 0}),
+                                                                                               Key(13, {10, -180, 0})})),
+                                                               Track("Rotor", "euler", json::array({Key(0, {0, 20, 0}), Key(2.5f, {0, 920, 0}), Key(13, {0, 16040, 0})}), false),
+                                                               Track("TailRotor", "euler", json::array({Key(0, {0, 0, 0}), Key(2.5f, {2160, 0, 0}), Key(13, {29000, 0, 0})}), false)}))});
+    json clip = EndClip(13, json::array({Track("", "euler", json::array({Key(0, {4, 130, 0}), Key(2.5f, {4, 130, 0}), Key(6, {-14, 134, 0}), Key(13, {-26, 162, 0})}))}));
+    json cam = EndCamera({8.5f, 1.5f, -9}, {4, 130, 0}, clip, "MusicCalm");
+    return EndScene("HeliEscape", "Escape02", json::array({"Helipad/Helicop"}),
+                    json::array({heli, cam,
+                                 EndScreen(self, "EndEscapeTitle", "You escaped!", "EndHeliLine",
+                                           "The helicopter lifts you over the walls, and the compound sinks into the fog below.", false)}));
+}
+
+// Through the sewer: the cover is off and the view climbs down the shaft into the dark.
+json SewerEnding() {
+    const std::string self = "Endings/SewerEscape";
+    const V3 at{25, 0, 25};
+    json shaft = json::array({Obj("Opening", {at.x, 0.305f, at.z}, {}, json::array({Mesh("box", {1.2f, 0.01f, 1.2f}, {0.01f, 0.01f, 0.01f})}))});
+    for (int i = 0; i < 4; ++i) {
+        const float sx = i == 0 ? 1.0f : i == 1 ? -1.0f : 0, sz = i == 2 ? 1.0f : i == 3 ? -1.0f : 0;
+        const V3 size = sx != 0 ? V3{0.1f, 4.6f, 1.2f} : V3{1.2f, 4.6f, 0.1f};
+        shaft.push_back(Obj("Wall " + std::to_string(i), {at.x + 0.55f * sx, -2.0f, at.z + 0.55f * sz}, {},
+                            json::array({Mesh("box", size, {0.32f, 0.3f, 0.27f}, "concrete")})));
+    }
+    for (int r = 0; r < 7; ++r)
+        shaft.push_back(Obj("Rung " + std::to_string(r), {at.x, -0.2f - 0.55f * static_cast<float>(r), at.z + 0.45f}, {},
+                            json::array({Mesh("box", {0.5f, 0.04f, 0.04f}, kIron, "metal")})));
+    shaft.push_back(Obj("Far Light", {at.x, -4.0f, at.z}, {}, json::array({PointLight({0.45f, 0.6f, 0.4f}, 1.2f, 4)})));
+    json clip = EndClip(10, json::array({Track("", "position", json::array({Key(0, {at.x, 2.1f, at.z - 2.2f}), Key(2, {at.x, 2.1f, at.z - 1.6f}),
+                                                                            Key(4.5f, {at.x, 1.6f, at.z - 0.1f}), Key(10, {at.x, -3.2f, at.z - 0.1f})})),
+                                         Track("", "euler", json::array({Key(0, {45, 0, 0}), Key(2, {55, 0, 0}), Key(4.5f, {86, 0, 0}), Key(10, {89, 0, 0})}))}));
+    json cam = EndCamera({at.x, 2.1f, at.z - 2.2f}, {45, 0, 0}, clip, "MusicCalm");
+    json scene = EndScene("SewerEscape", "Escape03", json::array({"scorpionArea/Sewer", kScorpion}), shaft);
+    scene["children"].push_back(cam);
+    scene["children"].push_back(EndScreen(self, "EndEscapeTitle", "You escaped!", "EndSewerLine",
+                                          "Down the sewer and out of his reach. Somewhere ahead there is daylight.", false));
+    return scene;
+}
+
+// The two final deaths: the cell floor, and the open grave behind the house.
+json DeathEnding(const char* name, const char* screen, V3 from, V3 to, V3 rotFrom, V3 rotTo, const char* lineKey, const char* line) {
+    const std::string self = std::string("DeathScenes/") + name;
+    json clip = EndClip(9, json::array({Track("", "position", json::array({Key(0, from), Key(9, to)})), Track("", "euler", json::array({Key(0, rotFrom), Key(9, rotTo)}))}));
+    json o = EndScene(name, screen, json::array({"Player", kEnemy, kScorpion}),
+                      json::array({EndCamera(from, rotFrom, clip, "AmbientNight"), EndScreen(self, "EndDeathTitle", "Game over", lineKey, line, true)}));
+    return o;
+}
+
 void WireEndings(json& objects) {
-    json endings = json::array();
-    const char* const names[][2] = {{"DoorEscape", "Escape01"}, {"HeliEscape", "Escape02"}, {"SewerEscape", "Escape03"}};
-    for (const auto& n : names)
-        endings.push_back({{"name", n[0]}, {"active", false}, {"components", json::array({{{"type", "EndSceneController"}, {"endScreen", n[1]}}})}});
-    objects.push_back(Obj("Endings", {}, {}, json::array(), endings));
+    objects.push_back(Obj("Endings", {}, {}, json::array(), json::array({GateEnding(objects), HeliEnding(), SewerEnding()})));
+    Must(objects, "DeathScenes")["children"] =
+        json::array({DeathEnding("Death01", "Death01", {-18.6f, 0.22f, 8.3f}, {-18.4f, 0.3f, 8.5f}, {-8, 90, 14}, {-14, 86, 18}, "EndDeath1Line",
+                                 "The cell door closes for the last time."),
+                     DeathEnding("Death02", "Death02", {-13, 2.6f, 23.2f}, {-13, 1.5f, 24.4f}, {55, 0, 0}, {72, 0, 0}, "EndDeath2Line",
+                                 "The compound keeps its prisoners.")});
     for (json& c : Must(objects, "GameManager")["components"])
         if (c["type"] == "gameController") {
             c["codeLock"] = "Gate/CodeLock";
@@ -989,8 +1418,9 @@ void WireEndings(json& objects) {
 }
 
 void WireGame(json& objects) {
-    for (json& o : json::parse(compound::kFixedObjects)) objects.push_back(std::move(o));
+    for (json& o : compound::FixedObjects()) objects.push_back(std::move(o));
     WireDoors(objects);
+    WireCabinets(objects);
     WireHidingPlaces(objects);
     WireCrackingPoints(objects);
     WireEnemy(objects);
@@ -1002,6 +1432,7 @@ void WireGame(json& objects) {
     WireSewerRoute(objects);
     WireWell(objects);
     WireItems(objects);
+    WireGun(objects);
     WireEndings(objects);
 }
 
@@ -1031,11 +1462,18 @@ int main(int argc, char** argv) {
         "to hide in, two crawl holes, floor-material volumes, cracking points, patrol and start points.";
     scene["settings"] = {
         {"render",
-         {{"ambient", gDark ? json::array({0.075, 0.075, 0.1}) : json::array({0.17, 0.16, 0.2})},
+         // The difficulty sets the fog's density when play starts (0.1 to 0.22: some ten to twenty metres
+         // of sight); the scene sets its colour. The sky is the fog's colour, so walls and roofs fade into it
+         // without a seam. Dusk: a cool violet haze a little lighter than the walls, so what stands in it
+         // reads as a dark shape, against the warm sun and lamps. Night: a cold blue-black a shade above the unlit walls, and an ambient
+         // just high enough to make out a room's edges before the flashlight is found.
+         {{"ambient", gDark ? json::array({0.15, 0.16, 0.23}) : json::array({0.15, 0.15, 0.2})},
           {"fog", true},
-          {"fogDensity", gDark ? 0.06 : 0.03},
-          {"fogColor", gDark ? json::array({0.012, 0.012, 0.02}) : json::array({0.2, 0.15, 0.16})},
-          {"skyColor", gDark ? json::array({0.015, 0.015, 0.025}) : json::array({0.24, 0.16, 0.17})}}},
+          {"fogDensity", gDark ? 0.12 : 0.06},
+          {"fogColor", gDark ? json::array({0.045, 0.05, 0.075}) : json::array({0.135, 0.115, 0.14})},
+          // Under the roof the haze is the house's own dark, so its rooms do not glow with the sky.
+          {"indoorFogColor", gDark ? json::array({0.03, 0.03, 0.042}) : json::array({0.035, 0.03, 0.035})},
+          {"skyColor", gDark ? json::array({0.045, 0.05, 0.075}) : json::array({0.135, 0.115, 0.14})}}},
         {"navigation", {{"agentRadius", 0.4}, {"agentHeight", 1.8}, {"agentClimb", 0.35}}},
         {"physics", {{"gravity", json::array({0, -9.81, 0})}}}};
     json objects = json::array();
@@ -1044,7 +1482,7 @@ int main(int argc, char** argv) {
     objects.push_back(Obj("Sun", {}, {16, 70, 0},
                           json::array({{{"type", "Light"}, {"lightType", "Directional"},
                                         {"color", gDark ? A(Rgb{0.45f, 0.5f, 0.75f}) : A(Rgb{0.85f, 0.48f, 0.36f})},
-                                        {"intensity", gDark ? 0.12 : 0.65}, {"shadows", true}}})));
+                                        {"intensity", gDark ? 0.2 : 0.65}, {"shadows", true}}})));
     objects.push_back(Yard());
     objects.push_back(Perimeter());
     objects.push_back(Gate());

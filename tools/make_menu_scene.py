@@ -474,11 +474,20 @@ ads = {"name": "AdsManager",
        "children": [
            panel("LoadingAd", stretch(), color=(0, 0, 0, 0.85), active=False,
                  children=[text_obj("Label", "MenuAdLoading", "Loading the video...", stretch(), size=36)]),
-           panel("AdFailed", rect((0.5, 0.5), None, (0, 0), (700, 120)), color=(0, 0, 0, 0.85), active=False,
-                 children=[text_obj("Label", "MenuAdFailed", "No video is available right now.", stretch(), size=30)]),
-           panel("AdClosed", rect((0.5, 0.5), None, (0, 0), (700, 120)), color=(0, 0, 0, 0.85), active=False,
-                 children=[text_obj("Label", "MenuAdClosed", "Watch the whole video to get the reward.", stretch(),
-                                    size=30)]),
+           # The ad manager only ever shows these: each one's OK hides it (a game's bonus-day offer
+           # goes on under it, since this manager outlives the menu).
+           panel("AdFailed", rect((0.5, 0.5), None, (0, 0), (700, 200)), color=(0, 0, 0, 0.85), active=False,
+                 extra=[{"type": "UIAutoHide"}],
+                 children=[text_obj("Label", "MenuAdFailed", "No video is available right now.",
+                                    rect((0, 1), (1, 1), (0, -50), (-40, 70)), size=30),
+                           button("OkButton", "MenuOk", "OK", rect((0.5, 0), (0.5, 0), (0, 50), (200, 64)),
+                                  [call("Hide", target="AdsManager/AdFailed")])]),
+           panel("AdClosed", rect((0.5, 0.5), None, (0, 0), (700, 200)), color=(0, 0, 0, 0.85), active=False,
+                 extra=[{"type": "UIAutoHide"}],
+                 children=[text_obj("Label", "MenuAdClosed", "Watch the whole video to get the reward.",
+                                    rect((0, 1), (1, 1), (0, -50), (-40, 70)), size=30),
+                           button("OkButton", "MenuOk", "OK", rect((0.5, 0), (0.5, 0), (0, 50), (200, 64)),
+                                  [call("Hide", target="AdsManager/AdClosed")])]),
        ]}
 
 scene = {

@@ -193,6 +193,7 @@ void Engine::RunFixedSteps(float scaledDt) {
     const float fdt = Time::fixedDeltaTime();
     fixedAccumulator_ += scaledDt;
     int steps = 0;
+    phaseTimes_.fixedSystemsMs = 0;
     while (fixedAccumulator_ + 1e-7 >= fdt && steps < cfg_.maxFixedStepsPerFrame) {
         fixedAccumulator_ -= fdt;
         ++steps;
@@ -202,7 +203,9 @@ void Engine::RunFixedSteps(float scaledDt) {
             Component* c = active_[i];
             if (c && c->started_) c->FixedUpdate();
         }
+        const auto systemsStart = Clock::now();
         for (auto& s : systems_) s->OnFixedStep(fdt);
+        phaseTimes_.fixedSystemsMs += std::chrono::duration<double, std::milli>(Clock::now() - systemsStart).count();
         Time::inFixed_ = false;
     }
     if (steps == cfg_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fdt);

@@ -56,6 +56,8 @@ struct FramePhaseTimes {
                                                    "navigation", "late", "animation", "audio", "ui",
                                                    "render", "endframe", "total"};
     double ms[kCount] = {};
+    // Of ms[1] ("fixed"): the systems' steps (physics and its events), apart from FixedUpdate.
+    double fixedSystemsMs = 0;
 };
 
 class Engine {

@@ -304,6 +304,26 @@ bool ParamsChanged(const ColliderProxy& p) {
     return false;
 }
 
+// The step being simulated, for the near callback (Bullet passes it no context of ours).
+uint32_t gSteppingNow = 0;
+
+// A trigger pair whose two sides have not moved since it was last tested cannot have changed,
+// so its manifold (and the overlap the scan reads from it) stands: resting items in the floor
+// volumes would otherwise cost a compound test every step. Bodies the solver moves and
+// character capsules are always tested; a rebuilt object is a new pair.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    if (pair.m_algorithm) {
+        const Entry* a = EntryOf(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject));
+        const Entry* b = EntryOf(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject));
+        auto resting = [](const Entry* e) {
+            return e->kind != EntryKind::Dynamic && e->kind != EntryKind::Character && e->movedStep < gSteppingNow;
+        };
+        if (a && b && (a->kind == EntryKind::Trigger || b->kind == EntryKind::Trigger) && resting(a) && resting(b))
+            return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 // A contact found by the scan whose enter is delivered once the scan is over.
 struct PendingEnter {
     uint64_t key;
@@ -320,6 +340,7 @@ struct PendingEnter {
 BulletWorld::BulletWorld() {
     config_ = std::make_unique<btDefaultCollisionConfiguration>();
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(NearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
     filter_ = std::make_unique<PairFilter>();
@@ -745,6 +766,7 @@ Entry* BulletWorld::MakeEntry(ObjectRecord& rec, EntryKind kind, std::vector<Col
         world_->addCollisionObject(raw, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
     }
     for (ColliderProxy* p : e->colliders) p->entry = ep;
+    ep->movedStep = step_;
     rec.entries.push_back(std::move(e));
     return ep;
 }
@@ -840,6 +862,7 @@ void BulletWorld::SyncObject(ObjectRecord& rec) {
     for (auto& e : rec.entries) {
         btCollisionObject* o = e->obj.get();
         const btTransform tr = EntryTransform(*e, pose);
+        e->movedStep = step_;
         if (e->kind == EntryKind::Dynamic) {
             // Setting a dynamic body's transform teleports it; its velocity stays.
             o->setWorldTransform(tr);
@@ -881,6 +904,7 @@ void BulletWorld::Step(float dt) {
         e->preLinear = b->getLinearVelocity();
         e->preAngular = b->getAngularVelocity();
     }
+    gSteppingNow = step_;
     world_->stepSimulation(dt, 0, dt);
     ++step_;
     WriteBackDynamics();
@@ -918,6 +942,7 @@ void BulletWorld::WriteBackDynamics() {
             for (auto& other : rec.entries) {
                 if (other.get() == e) continue;
                 const btTransform ot = EntryTransform(*other, pose);
+                other->movedStep = step_;
                 other->obj->setWorldTransform(ot);
                 other->obj->setInterpolationWorldTransform(ot);
                 world_->updateSingleAabb(other->obj.get());

@@ -83,6 +83,8 @@ struct Entry {
     // whose origin is at its feet would otherwise right itself like a weighted toy); this is
     // that middle in the object's frame, and the body's transform sits there.
     btVector3 centreOfMass{0, 0, 0};
+    // The step (BulletWorld::step_ at the time) in which this object was last placed or moved.
+    uint32_t movedStep = 0;
 
     bool moving() const {
         return kind == EntryKind::Dynamic || kind == EntryKind::Kinematic || kind == EntryKind::Character || onBody;

@@ -392,14 +392,16 @@ struct LitKey {
     bool shadow = false;
     bool dir = false, spot = false, fog = false, unlit = false, specular = false;
     bool baked = false;  // world-space vertices: no model transform in the vertex shader
+    bool sheltered = false;  // same code, fogged with the indoor fog colour (a uniform of its own program)
     uint32_t Pack() const {
         return points | (shadow << 4) | (dir << 8) | (spot << 9) | (fog << 10) | (unlit << 11) | (specular << 12) |
-               (baked << 13);
+               (baked << 13) | (sheltered << 14);
     }
 };
 
 struct LitProgram {
     GLuint program = 0;
+    bool sheltered = false;
     LitUniforms u{};
     uint64_t frame = 0;  // the frame whose shared uniforms it holds
 };
@@ -542,6 +544,7 @@ struct GLRenderer::Impl {
         std::string vs = defines + kLitVS, fs = defines + kLitFS;
         std::string why;
         LitProgram& p = lit[key.Pack()];
+        p.sheltered = key.sheltered;
         InGl([&] { p.program = Link(vs.c_str(), fs.c_str(), &why); });
         if (!p.program) {
             if (error) *error = why;
@@ -993,7 +996,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 glUniform2f(u.spotCos, std::cos(halfAngle), std::cos(halfAngle * 0.8f));
             }
             glUniform1f(u.fogDensity, RenderSettings::fogDensity());
-            Color fc = RenderSettings::fogColor();
+            Color fc = p.sheltered ? RenderSettings::indoorFogColor() : RenderSettings::fogColor();
             glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
             if (shadows) {
                 glUniformMatrix4fv(u.shadowVP, 1, GL_FALSE, shadowVP.Data());
@@ -1019,12 +1022,13 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             key.baked = baked;
             key.unlit = m.unlit();
             key.fog = fogOn;
+            key.sheltered = fogOn && m.sheltered();
             if (!key.unlit) {
                 for (size_t i = 0; i < points.size(); ++i)
                     if (reaches({pp[i * 4], pp[i * 4 + 1], pp[i * 4 + 2]}, pp[i * 4 + 3], b)) mask |= 1u << i;
                 key.spot = spotOn && reaches(spotPos, spot->range, b) && InCone(spotPos, spotDir, spotCosOuter, b);
                 key.points = static_cast<uint8_t>(std::popcount(mask));
-                key.dir = dir != nullptr;
+                key.dir = dir != nullptr && !m.sheltered();
                 key.shadow = key.dir && shadows;
                 key.specular = pl.specular;
             }
@@ -1249,6 +1253,10 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         glBindTexture(GL_TEXTURE_2D, postPass ? d.postTex : d.colorTex);
         InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 6); });
         ++st.drawCalls;
+        // llvmpipe takes its unconverting copy only in tiles where nothing else is drawn in the same
+        // batch; tiles the UI later covers would take the converting path and come out with red and
+        // blue swapped. Flushing here rasterises the copy on its own in every tile.
+        if (d.copySwapsRB) InGl([] { glFlush(); });
     }
     glBindVertexArray(0);
     glUseProgram(0);

@@ -13,8 +13,9 @@
 
 namespace engine {
 
-// Shaders: "Standard" (per-pixel lit, fogged, shadowed) and "Unlit" (colour and texture only,
-// still fogged). Properties every material has: "_BaseColor" (white; alpha below 1 draws it
+// Shaders: "Standard" (per-pixel lit, fogged, shadowed), "Unlit" (colour and texture only,
+// still fogged) and "Indoor" (Standard without the directional light: surfaces under a roof that
+// the sun or moon never reaches, which the levels without a shadow map would otherwise light). Properties every material has: "_BaseColor" (white; alpha below 1 draws it
 // blended) and "_EmissionColor" (black; added after lighting). Other names may be set and
 // read back but no shader uses them.
 //
@@ -36,6 +37,7 @@ public:
     // Unknown shaders log a warning and fall back to "Standard".
     void SetShader(std::string_view shader);
     bool unlit() const { return shader_ == "Unlit"; }
+    bool sheltered() const { return shader_ == "Indoor"; }
 
     void SetColor(std::string_view property, Color c);
     // Unknown properties log a warning and read as (0, 0, 0, 0).

@@ -18,7 +18,7 @@ namespace engine {
 //   "worldUV":     true: UVs in metres, so "tiling" is repeats per metre (floors, long walls)
 //   "material":    name of a shared material (scene settings render.materials); when set, the
 //                  look fields below are ignored
-//   "shader":      "Standard" (lit) or "Unlit"
+//   "shader":      "Standard" (lit), "Unlit" or "Indoor" (lit, but not by the directional light)
 //   "color":       base colour [r, g, b, a] or "#rrggbb"; alpha below 1 draws blended
 //   "emission":    colour added after lighting (lamps, screens)
 //   "texture":     procedural texture: tiles, planks, dirt, brick, concrete, metal, grass

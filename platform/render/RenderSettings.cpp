@@ -20,6 +20,7 @@ void RenderSettings::Reset() {
     fog_ = false;
     fogDensity_ = 0.05f;
     fogColor_ = {0.5f, 0.5f, 0.5f, 1};
+    hasIndoorFog_ = false;
     ambient_ = {0.2f, 0.2f, 0.22f, 1};
     sky_ = {0.12f, 0.14f, 0.2f, 1};
 }
@@ -37,6 +38,11 @@ void RenderSettings::ApplySceneSettings(const Json& render) {
     ReadBool(render, "fog", fog_, ctx);
     ReadFloat(render, "fogDensity", fogDensity_, ctx, 0.0f, 100.0f);
     ReadColor(render, "fogColor", fogColor_, ctx);
+    if (render.contains("indoorFogColor")) {
+        indoorFog_ = fogColor_;
+        ReadColor(render, "indoorFogColor", indoorFog_, ctx);
+        hasIndoorFog_ = true;
+    }
     ReadColor(render, "skyColor", sky_, ctx);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UIAutoHide.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDropdown.h"
 #include "platform/ui/UIGroup.h"
@@ -34,6 +35,7 @@ void registerUIComponents(ComponentRegistry& r) {
     r.Add<UIJoystick>();
     r.Add<UIVerticalLayout>();
     r.Add<UISafeArea>();
+    r.Add<UIAutoHide>();
 }
 
 }  // namespace engine

@@ -21,6 +21,7 @@
 #include "platform/ui/DebugGui.h"
 #include "platform/ui/DebugInspector.h"
 #include "platform/ui/IPointerHandler.h"
+#include "platform/ui/UIBuiltinSprites.h"
 #include "platform/ui/UIDrawContext.h"
 #include "platform/ui/UIDropdown.h"
 #include "platform/ui/UIFonts.h"
@@ -190,6 +191,7 @@ UISystem::UISystem(UISystemConfig cfg) : impl_(std::make_unique<Impl>()) {
     impl_->self = this;
     impl_->cfg = cfg;
     impl_->screen = cfg.screenSize;
+    uisprites::RegisterBuiltins(*this);
     ImFontAtlas* atlas = uifonts::Atlas(cfg.fontDir);
     ImGuiContext* prev = ImGui::GetCurrentContext();
     impl_->imgui = ImGui::CreateContext(atlas);

@@ -3,6 +3,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <vector>
@@ -154,22 +155,33 @@ const UIText::Layout& UIText::EnsureLayout(float width) {
     return *l;
 }
 
+// Top edge of the first line (y up) for the alignment's row.
+static float LayoutTop(const UIText::Layout& L, const Rect& r, int row) {
+    if (row == 1) return r.y + r.height - (r.height - L.height) * 0.5f;
+    if (row == 2) return r.y + L.height;
+    return r.y + r.height;
+}
+
+static float LineLeft(const Rect& r, float lineWidth, int col) {
+    if (col == 1) return r.x + (r.width - lineWidth) * 0.5f;
+    if (col == 2) return r.x + r.width - lineWidth;
+    return r.x;
+}
+
+// `forced`: one colour for every run (the shadow), else each run's own.
 static void DrawLayout(UIDrawContext& ctx, const UIText::Layout& L, const Rect& r, Color color, TextAnchor align,
-                       bool caret = false) {
+                       bool caret = false, const Color* forced = nullptr) {
     int a = static_cast<int>(align);
     int col = a % 3, row = a / 3;
-    float top = r.y + r.height;  // y up: the rect's top edge
-    if (row == 1) top = r.y + r.height - (r.height - L.height) * 0.5f;
-    else if (row == 2) top = r.y + L.height;
+    float top = LayoutTop(L, r, row);
     for (const auto& line : L.lines) {
-        float left = r.x;
-        if (col == 1) left = r.x + (r.width - line.width) * 0.5f;
-        else if (col == 2) left = r.x + r.width - line.width;
+        float left = LineLeft(r, line.width, col);
         for (const auto& s : line.segs) {
             const RichTextRun& run = L.runs[static_cast<size_t>(s.run)];
             ImFont* f = FontFor(run.bold);
             float asc = run.size * f->Ascent / f->FontSize;
-            Color c = run.colored ? Color{run.color.r, run.color.g, run.color.b, run.color.a * color.a} : color;
+            Color c = forced ? *forced
+                             : run.colored ? Color{run.color.r, run.color.g, run.color.b, run.color.a * color.a} : color;
             std::string_view text(run.text.data() + s.begin, s.end - s.begin);
             ctx.Text(f, run.size, {left + s.x, top - (line.ascent - asc)}, c, text);
         }
@@ -181,10 +193,43 @@ static void DrawLayout(UIDrawContext& ctx, const UIText::Layout& L, const Rect& 
     }
 }
 
+static Rect LayoutBounds(const UIText::Layout& L, const Rect& r, TextAnchor align) {
+    int a = static_cast<int>(align);
+    int col = a % 3, row = a / 3;
+    float top = LayoutTop(L, r, row);
+    float x0 = FLT_MAX, x1 = -FLT_MAX;
+    for (const auto& line : L.lines) {
+        if (line.width <= 0) continue;
+        float left = LineLeft(r, line.width, col);
+        x0 = std::min(x0, left);
+        x1 = std::max(x1, left + line.width);
+    }
+    if (x0 > x1) return {LineLeft(r, 0, col), top, 0, 0};
+    return {x0, top - L.height, x1 - x0, L.height};
+}
+
 void UIText::Draw(UIDrawContext& ctx, const Rect& r) {
     Color c = drawColor();
     if (c.a <= 0 || (text_.empty() && !caret)) return;
-    DrawLayout(ctx, EnsureLayout(r.width), r, c, alignment, caret);
+    const Layout& L = EnsureLayout(r.width);
+    // Backing and shadow fade with the text (tint and groups), keeping their own colour.
+    const float fade = color().a > 0 ? c.a / color().a : 0.0f;
+    if (backgroundColor.a > 0 && !text_.empty()) {
+        Rect b = LayoutBounds(L, r, alignment);
+        b.x -= backgroundPadding.x;
+        b.y -= backgroundPadding.y;
+        b.width += backgroundPadding.x * 2;
+        b.height += backgroundPadding.y * 2;
+        ctx.FillRect(b, {backgroundColor.r, backgroundColor.g, backgroundColor.b, backgroundColor.a * fade});
+    }
+    if (shadowColor.a > 0) {
+        Color s{shadowColor.r, shadowColor.g, shadowColor.b, shadowColor.a * fade};
+        Rect o = r;
+        o.x += shadowOffset.x;
+        o.y += shadowOffset.y;
+        DrawLayout(ctx, L, o, c, alignment, false, &s);
+    }
+    DrawLayout(ctx, L, r, c, alignment, caret);
 }
 
 void UIText::DrawString(UIDrawContext& ctx, const Rect& r, std::string_view text, float size, Color color,
@@ -208,6 +253,8 @@ Vec2 UIText::preferredSize() {
     return {l.maxWidth, l.height};
 }
 
+Rect UIText::TextBounds(const Rect& local) { return LayoutBounds(EnsureLayout(local.width), local, alignment); }
+
 void UIText::reflect(Reflector& r) {
     UIGraphic::reflect(r);
     r.Field("text", text_);
@@ -217,6 +264,10 @@ void UIText::reflect(Reflector& r) {
     r.Field("wrap", wrap);
     r.Field("richText", richText);
     r.Field("lineSpacing", lineSpacing);
+    r.Field("backgroundColor", backgroundColor);
+    r.Field("backgroundPadding", backgroundPadding);
+    r.Field("shadowColor", shadowColor);
+    r.Field("shadowOffset", shadowOffset);
 }
 
 }  // namespace engine

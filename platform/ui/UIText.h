@@ -34,9 +34,19 @@ public:
     float lineSpacing = 1;  // multiple of each line's tallest run
     // A text cursor after the last character (input fields set it while editing); not saved.
     bool caret = false;
+    // A box behind the laid-out lines (not the whole rect), grown by the padding on each side, so
+    // a line of changing length keeps a fitting backing over a busy scene. Alpha 0: none.
+    Color backgroundColor{0, 0, 0, 0};
+    Vec2 backgroundPadding{16, 8};
+    // A copy of the text in this colour drawn first at the offset (canvas units, y up). Alpha 0: none.
+    Color shadowColor{0, 0, 0, 0};
+    Vec2 shadowOffset{2, -2};
 
     // Size of the laid-out text in canvas units (for the rect's current width).
     Vec2 preferredSize();
+    // Bounds of the laid-out lines inside `local` as the alignment places them (empty text: a
+    // zero-sized rect at the alignment's point).
+    Rect TextBounds(const Rect& local);
 
     void Draw(UIDrawContext& ctx, const Rect& local) override;
     void reflect(Reflector& r) override;

@@ -17,6 +17,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
+#include "platform/render/MeshRenderer.h"
 
 using namespace engine;
 
@@ -191,6 +192,27 @@ TEST_F(CompoundGeometry, the_walkers_points_are_on_the_mesh_and_joined_by_paths)
     const Vec3 c = sight->transform().position(), h = b->size * 0.5f;
     for (const Vec3& p : points("ScorpionPatrol"))
         EXPECT_TRUE(std::fabs(p.x - c.x) < h.x && std::fabs(p.z - c.z) < h.z) << p.x << ", " << p.z;
+}
+
+// The levels without a shadow map would light the rooms through the roof: every fixed surface in
+// the house's rooms takes the sheltered shader, and nothing in the yard clear of the house does.
+TEST_F(CompoundGeometry, the_rooms_are_out_of_the_sun_and_the_yard_is_not) {
+    const Bounds rooms{{-19.8f, 0.0f, 6.2f}, {-6.2f, 2.8f, 19.8f}};  // inside the outer walls, below the ceiling
+    int inside = 0, outside = 0;
+    for (MeshRenderer* r : MeshRenderer::all()) {
+        if (!r->isStatic) continue;
+        const Vec3 c = r->worldBounds().Center();
+        const bool clear = c.x < -21 || c.x > -5 || c.z < 3.5f || c.z > 21;
+        if (rooms.Contains(c)) {
+            ++inside;
+            EXPECT_EQ(r->shader, "Indoor") << r->gameObject().name << " at " << c.x << ", " << c.y << ", " << c.z;
+        } else if (clear) {
+            ++outside;
+            EXPECT_NE(r->shader, "Indoor") << r->gameObject().name << " at " << c.x << ", " << c.z;
+        }
+    }
+    EXPECT_GT(inside, 60);
+    EXPECT_GT(outside, 150);
 }
 
 }  // namespace

@@ -246,13 +246,18 @@ TEST_F(LocalizationTest, an_unknown_language_leaves_every_message_empty) {
         EXPECT_EQ(*f, "");
 }
 
-// The keys scene objects name: a widget's `TextKey`, an item's or a lock's `languageKey`.
+// The keys scene objects name: a widget's `TextKey`, an item's or a lock's `languageKey`, the
+// menu's drop-down `difficultyOptionKeys`.
 void CollectSceneKeys(const engine::Json& node, std::set<std::string>& keys) {
     if (node.is_object()) {
         for (const char* member : {"TextKey", "languageKey"}) {
             auto it = node.find(member);
             if (it != node.end() && it->is_string() && !it->get<std::string>().empty()) keys.insert(it->get<std::string>());
         }
+        auto options = node.find("difficultyOptionKeys");
+        if (options != node.end() && options->is_array())
+            for (const engine::Json& k : *options)
+                if (k.is_string()) keys.insert(k.get<std::string>());
     }
     if (node.is_structured())
         for (const engine::Json& child : node) CollectSceneKeys(child, keys);
@@ -478,7 +483,8 @@ TEST_F(LocalizationTest, a_download_replaces_the_kept_text_and_refreshes_the_wid
     loc->webURL = server.Url("/lang");
     LogLines log;
     loc->StartCoroutine(loc->GetLanguageData());
-    for (int i = 0; i < 300 && title->text() == "authored"; ++i) {
+    // The first frame already shows the kept text; the download then replaces it.
+    for (int i = 0; i < 300 && title->text() != "From the web"; ++i) {
         Frames(1);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -198,6 +198,7 @@ TEST_F(MenuScene, every_start_unlocks_the_nightmare_levels_and_applies_the_store
     EXPECT_EQ(menu_->graphicText->text(), "Low");
     EXPECT_FALSE(Find("MenuRig/Camera")->GetComponent<Camera>()->postProcessing);
     EXPECT_EQ(menu_->textureText->text(), "2");
+    EXPECT_EQ(RenderSystem::Get()->texturePack(), 1);
     EXPECT_FLOAT_EQ(menu_->AudioSlider->value(), 0.25f);
     EXPECT_FLOAT_EQ(Find("Music")->GetComponent<AudioSource>()->volume, 0.25f);
     // Nightmare with difficulty 2 goes straight to the start button.
@@ -599,6 +600,7 @@ TEST_F(MenuScene, the_texture_pack_wraps_and_shows_its_number_from_one) {
     menu_->AdjustTexture(1);
     EXPECT_EQ(menu_->textureText->text(), "2");
     EXPECT_EQ(Prefs::GetInt("TextureIndex"), 1);
+    EXPECT_EQ(RenderSystem::Get()->texturePack(), 1) << "the game scenes are drawn in the chosen pack";
     menu_->AdjustTexture(-1);
     menu_->AdjustTexture(-1);
     EXPECT_EQ(menu_->textureIndex, 1);

@@ -9,11 +9,14 @@
 #include "enemies/EnemyAI.h"
 #include "enemies/scorpionAI.h"
 #include "frontend/AudioManager.h"
+#include "frontend/Localization.h"
+#include "game/PrefKeys.h"
 #include "game/playerCaught.h"
 #include "game/startDay.h"
 #include "interaction/doorControl.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/BoxCollider.h"
@@ -413,6 +416,17 @@ TEST(DayTitle, names_the_days_marks_the_last_and_the_bonus_and_nothing_past_them
         {1, "Day 1"}, {3, "Day 3"}, {4, "Day 4"}, {5, "Day 5 <size=50>(Last Day)</size>"},
         {6, "Day 6 <size=50>(Bonus Day)</size>"}, {7, ""}, {4.5f, "Day 4.5"}};
     for (auto [day, title] : cases) EXPECT_EQ(playerCaught::DayTitle(day), title) << day;
+}
+
+TEST(DayTitle, follows_the_stored_language_in_its_own_word_order_and_falls_back_to_english) {
+    Localization::jsonString = R"J({"TR": {"DayTitle": "{0}. Gün", "DayLast": "(son gün)"}, "FR": {"DayTitle": "Jour {0}"}})J";
+    engine::Prefs::SetString(PrefKeys::Language, "TR");
+    EXPECT_EQ(playerCaught::DayTitle(2), "2. Gün");
+    EXPECT_EQ(playerCaught::DayTitle(5), "5. Gün <size=50>(son gün)</size>");
+    engine::Prefs::SetString(PrefKeys::Language, "FR");
+    EXPECT_EQ(playerCaught::DayTitle(6), "Jour 6 <size=50>(Bonus Day)</size>") << "a text the language lacks stays English";
+    engine::Prefs::DeleteKey(PrefKeys::Language);
+    Localization::jsonString.clear();
 }
 
 }  // namespace

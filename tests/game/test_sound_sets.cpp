@@ -44,7 +44,9 @@ TEST_F(SoundSets, every_named_clip_is_registered) {
                           "Exausted1", "FloorCreak", "ItemFall", "EnemyStep0", "EnemyStep3", "StickHit", "CaptureSting",
                           "ScorpionBite", "ScorpionDeath", "DoorOpen", "DoorClose", "CellDoorOpen", "CellDoorClose",
                           "DrawerOpen", "DrawerClose", "WaterPour", "GunShot", "PlankBreak", "GateOpen", "KeypadClick",
-                          "CodeCorrect", "CodeWrong", "PowerSwitch"})
+                          "CodeCorrect", "CodeWrong", "PowerSwitch", "PadlockOpen", "BoltSlide", "HandleFit", "GuideFit",
+                          "StonePry", "Digging", "ScrewOut", "WeldCut", "BookcaseSlide", "ItemFallMetal", "ItemFallWood",
+                          "ItemFallKeys", "ItemFallCan", "ItemFallSoft", "HeliDoorOpen", "HeliDoorClose"})
         EXPECT_TRUE(AudioClips::Has(n)) << n;
     for (const char* n : kLoops) EXPECT_TRUE(AudioClips::Has(n)) << n;
 }

@@ -350,6 +350,18 @@ TEST_F(InteractionRoom, r_hides_and_q_shoots_only_while_their_buttons_show) {
     EXPECT_EQ(gun->ammo, 1);
 }
 
+TEST_F(InteractionRoom, the_on_screen_shoot_button_fires_only_a_gun_in_the_right_hand) {
+    auto* gun = Item("Gun")->GetComponent<captive::GunControl>();
+    gun->ammo = 2;
+    AimAtSky();
+    Take("Key");
+    EXPECT_TRUE(hands_->gameObject().SendMessage("Shoot", {}, true));
+    EXPECT_EQ(gun->ammo, 2) << "a key in hand";
+    Take("Gun");
+    hands_->gameObject().SendMessage("Shoot", {}, true);
+    EXPECT_EQ(gun->ammo, 1);
+}
+
 TEST_F(InteractionRoom, the_ray_passes_through_layers_2_and_9_only) {
     EXPECT_EQ(hands_->layermask, -517);
     engine::GameObject* door = Find("Door");

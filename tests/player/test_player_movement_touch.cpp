@@ -7,6 +7,7 @@
 #include "platform/ui/UIJoystick.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "player/ControlSchemeSwitch.h"
 #include "player/FirstPersonController01.h"
 #include "player/FixedTouchField.h"
 #include "player/MobileControl.h"
@@ -195,3 +196,35 @@ TEST_F(TouchControls, the_joystick_runs_the_player_and_reads_zero_after_the_capt
 }
 
 }  // namespace
+
+TEST_F(TouchControls, a_finger_hands_the_controls_to_the_touch_scheme_and_a_key_or_the_mouse_hands_them_back) {
+    body->AddComponent<ControlSchemeSwitch>();
+    fpc->useKeyboard = true;
+    Step();
+    EXPECT_TRUE(fpc->useKeyboard) << "nothing used yet";
+    Touch(0, TouchPhase::Began, ringCenter);
+    Touch(0, TouchPhase::Moved, ringCenter + Vec2{0, 0.8f * ringRadiusPx});
+    Step();
+    EXPECT_FALSE(fpc->useKeyboard);
+    const float z0 = body->transform().position().z;
+    Run(0.3f);
+    EXPECT_GT(body->transform().position().z, z0 + 0.3f) << "the joystick walks the player";
+    Input::SimulateMouseMove({12, 0});  // what the system makes up from the finger
+    Step();
+    EXPECT_FALSE(fpc->useKeyboard) << "mouse motion while a finger is down";
+    Input::SimulateTouch(0, TouchPhase::Ended, ringCenter);
+    Step();
+    Step();
+    EXPECT_FALSE(fpc->useKeyboard) << "lifting the finger changes nothing by itself";
+    Input::SimulateKey(Key::W, true);
+    Step();
+    EXPECT_TRUE(fpc->useKeyboard);
+    Input::SimulateKey(Key::W, false);
+    Touch(2, TouchPhase::Began, {900, 360});
+    Input::SimulateTouch(2, TouchPhase::Ended, {900, 360});
+    Step();
+    ASSERT_FALSE(fpc->useKeyboard);
+    Input::SimulateMouseMove({5, 3});
+    Step();
+    EXPECT_TRUE(fpc->useKeyboard) << "a mouse move with no finger down";
+}

@@ -62,7 +62,8 @@ public:
         Frames(1);  // Start: the first load
     }
     bool WaitLoaded() {
-        return WaitReal([&] { return ads->rewardedAdLoaded(); });
+        // The network marks the ad loaded just before its thread runs the loaded handler, which logs.
+        return WaitReal([&] { return ads->rewardedAdLoaded() && captured_->CountInfo("Ad loaded ") >= 1; });
     }
     int Loads() const { return captured_->CountPrefix("Loading Rewarded: "); }
 

@@ -22,12 +22,14 @@
 #include "interaction/wellControl.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/ui/UIButton.h"
 #include "game/playerCaught.h"
 #include "player/FirstPersonController.h"
@@ -43,6 +45,7 @@ namespace {
 constexpr float kRadToDeg = 57.29578f;
 constexpr float kWalkAxis = 0.6f;      // below the run threshold: no stamina spent, steady speed
 constexpr float kCornerReach = 0.5f;  // a path corner counts as passed within this distance
+constexpr float kStandReach = 0.3f;   // at the stand point within this distance
 constexpr float kAimTolerance = 1.5f;  // degrees
 constexpr float kMaxTurnPerFrame = 12; // degrees; a quick but readable turn
 constexpr float kWaitLimit = 30;       // seconds a Wait goal may last before the bot gives up
@@ -121,6 +124,7 @@ const char* EndScreen(Route r) {
 }  // namespace
 
 AutoplayBot::AutoplayBot(Route route) : route_(route) {
+    trailEvery_ = engine::Settings::GetFloat("autoplay.trail", 0);
     hook_ = engine::Engine::Get().AddPreUpdateHook([this] { Frame(); });
     // Not a place to emit trace lines: the listener runs inside the trace's own emit.
     traceListener_ = engine::Trace::AddListener([this](const engine::Json& r) {
@@ -426,8 +430,9 @@ void AutoplayBot::WalkTo(Vec3 target) {
         pathTarget_ = target;
         havePath_ = true;
         engine::NavMeshHit a, b;
+        pathComplete_ = false;
         if (nav && nav->hasMesh() && nav->SamplePosition(body, 3, a) && nav->SamplePosition(target, 3, b))
-            nav->CalculatePath(a.position, b.position, path_);  // a partial path still gets closer
+            pathComplete_ = nav->CalculatePath(a.position, b.position, path_);  // a partial path still gets closer
         if (path_.empty()) path_ = {target};
     }
     while (corner_ + 1 < path_.size() && Horizontal(body, path_[corner_]) < kCornerReach) ++corner_;
@@ -476,6 +481,11 @@ void AutoplayBot::Frame() {
         return;
     }
     if (engine::Time::timeScale() <= 0) return;
+    if (trailEvery_ > 0 && (trailLeft_ -= dt) <= 0) {
+        trailLeft_ = trailEvery_;
+        const Vec3 p = fpc_->transform().position();
+        engine::Trace::Emit("autoplay_at", {{"x", p.x}, {"y", p.y}, {"z", p.z}, {"seen", NameOf(InView())}, {"step", lastStep_}});
+    }
     if (cooldown_ > 0) {
         cooldown_ -= dt;
         Stand();
@@ -497,6 +507,12 @@ void AutoplayBot::Frame() {
         backOff_ = 0;
         detourLeft_ = 0;
         waited_ = 0;
+        haveStand_ = noStand_ = skipEarly_ = false;
+        triedStands_.clear();
+        pressStands_ = 0;
+        bestFill_ = 0;
+        closeDoor_ = nullptr;
+        shutForGoal_.clear();
     }
     if (g.kind == Goal::Kind::GiveUp) {
         GiveUp(g.why);
@@ -511,6 +527,70 @@ void AutoplayBot::Frame() {
         return;
     }
     Act(g, dt);
+}
+
+// Where to stand to use `target`: a walkable point joined to the body by a complete path, from
+// which the interaction ray at eye height meets the target before anything else. Points already
+// tried (the view was blocked there after all) are left out. False when there is none.
+bool AutoplayBot::ChooseStand(engine::GameObject& target, Vec3 aim) {
+    auto* nav = engine::NavigationSystem::Current();
+    if (!nav || !nav->hasMesh()) return false;
+    const Vec3 body = fpc_->transform().position();
+    engine::NavMeshHit here;
+    if (!nav->SamplePosition(body, 2.5f, here)) return false;
+    const float eye = interaction_->transform().position().y - here.position.y;
+    const float reach = interaction_->distanceToPick * 0.92f;
+    struct Candidate {
+        Vec3 at;
+        float cost;
+    };
+    std::vector<Candidate> seen;
+    for (float r : {0.7f, 1.0f, 1.3f, 1.6f, 1.9f})
+        for (int k = 0; k < 16; ++k) {
+            const float a = float(k) * 0.3927f;
+            const Vec3 ring{aim.x + r * std::sin(a), aim.y - 1.0f, aim.z + r * std::cos(a)};
+            engine::NavMeshHit at;
+            if (!nav->SamplePosition(ring, 1.5f, at) || Horizontal(at.position, ring) > 0.35f) continue;
+            bool tried = false;
+            for (const Vec3& t : triedStands_) tried = tried || Horizontal(t, at.position) < 0.4f;
+            if (tried) continue;
+            const Vec3 from = at.position + Vec3{0, eye, 0};
+            const Vec3 to = aim - from;
+            if (to.Length() > reach) continue;
+            engine::RaycastHit hit;
+            if (!engine::Physics::Raycast(from, to, hit, reach, interaction_->layermask) || hit.gameObject() != &target)
+                continue;
+            seen.push_back({at.position, Horizontal(body, at.position) + 0.5f * r});
+        }
+    std::sort(seen.begin(), seen.end(), [](const Candidate& a, const Candidate& b) { return a.cost < b.cost; });
+    float best = 1e30f;
+    std::vector<Vec3> corners;
+    for (size_t i = 0; i < seen.size() && i < 24; ++i) {
+        if (seen[i].cost > best) break;  // the straight line is a lower bound of the path
+        corners.clear();
+        if (!nav->CalculatePath(here.position, seen[i].at, corners)) continue;
+        float len = 0;
+        for (size_t c = 1; c < corners.size(); ++c) len += (corners[c] - corners[c - 1]).Length();
+        const float cost = len + (seen[i].cost - Horizontal(body, seen[i].at));
+        if (cost < best) best = cost, stand_ = seen[i].at;
+    }
+    return best < 1e30f;
+}
+
+// An open door whose leaf cuts a narrow doorway off the mesh, near where a partial path ends.
+captive::doorControl* AutoplayBot::DoorCuttingPath(Vec3 end) const {
+    captive::doorControl* found = nullptr;
+    float nearest = 3.0f;
+    const Vec3 body = fpc_->transform().position();
+    for (auto* door : engine::FindObjectsOfType<captive::doorControl>()) {
+        if (!door->open || door->isMainDoor || !IsDoorTag(door->gameObject())) continue;
+        // Once per goal: a way still cut with the door shut is cut by something else.
+        if (std::find(shutForGoal_.begin(), shutForGoal_.end(), door) != shutForGoal_.end()) continue;
+        const Vec3 hinge = door->transform().position();
+        const float d = std::min(Horizontal(hinge, end), Horizontal(hinge, body));
+        if (d < nearest) nearest = d, found = door;
+    }
+    return found;
 }
 
 void AutoplayBot::Act(const Goal& g, float dt) {
@@ -528,17 +608,38 @@ void AutoplayBot::Act(const Goal& g, float dt) {
         cooldown_ = 0.2f;
         return;
     }
-    GameObject* target = g.target.get();
+    // An open door that cuts the way off the mesh is shut first; the walk opens it again.
+    captive::doorControl* shut = closeDoor_.get();
+    if (shut && !shut->open) {
+        closeDoor_ = nullptr;
+        shut = nullptr;
+        havePath_ = haveStand_ = false;
+    }
+    GameObject* target = shut ? &shut->gameObject() : g.target.get();
     if (!target) return;
     const Vec3 aim = AimPoint(*target);
     const Vec3 body = fpc_->transform().position();
     const Vec3 head = interaction_->transform().position();
     const float reach = interaction_->distanceToPick;
-    const float flat = Horizontal(body, aim);
+    GameObject* seen = InView();
+
+    if (haveStand_ && (standTarget_ != target || (aim - standAim_).Length() > 0.3f)) haveStand_ = false;
+    if (!haveStand_ && !noStand_) {
+        haveStand_ = ChooseStand(*target, aim);
+        noStand_ = !haveStand_;  // walk at the object instead, until the next re-plan
+        standTarget_ = target;
+        standAim_ = aim;
+        havePath_ = false;
+    }
+    const Vec3 dest = haveStand_ ? stand_ : aim;
+    const float flat = Horizontal(body, dest);
 
     // Progress: closer than ever before, or the tank filling.
-    if (flat < bestDistance_ - 0.25f) {
-        bestDistance_ = flat;
+    float filled = 0;
+    if (auto* tank = target->GetComponent<captive::fuelControl>()) filled = tank->fillAmount;
+    if (flat < bestDistance_ - 0.25f || filled > bestFill_ + 0.01f) {
+        bestDistance_ = std::min(flat, bestDistance_);
+        bestFill_ = std::max(filled, bestFill_);
         sinceProgress_ = 0;
     } else {
         sinceProgress_ += dt;
@@ -552,16 +653,18 @@ void AutoplayBot::Act(const Goal& g, float dt) {
         char where[160];
         std::snprintf(where, sizeof where, " at (%.1f, %.1f, %.1f), %.1f m from it, the ray on ", body.x, body.y, body.z,
                       flat);
-        engine::Log::Info("autoplay: stuck on '" + g.why + "'" + where + NameOf(InView()) + ", re-planning");
+        engine::Log::Info("autoplay: stuck on '" + g.why + "'" + where + NameOf(seen) + ", re-planning");
         engine::Trace::Emit("autoplay", {{"step", "re-plan"}, {"target", NameOf(target)}});
         sinceProgress_ = 0;
         havePath_ = false;
+        if (haveStand_) triedStands_.push_back(stand_);
+        haveStand_ = noStand_ = false;
         backOff_ = 0.7f;
         strafe_ = (replans_ % 2) ? 1.0f : -1.0f;
         bestDistance_ = 1e9f;  // the way back round counts as progress again
         // Something the mesh does not know (a dropped or mounted item) blocks the way: go round it,
         // by a point to one side, farther on each try.
-        Vec3 ahead = aim - body;
+        Vec3 ahead = dest - body;
         ahead.y = 0;
         const float len = std::max(ahead.Length(), 1e-3f);
         const Vec3 side{ahead.z / len * strafe_, 0, -ahead.x / len * strafe_};
@@ -589,7 +692,6 @@ void AutoplayBot::Act(const Goal& g, float dt) {
         havePath_ = false;  // a fresh path from the side
     }
 
-    GameObject* seen = InView();
     // A shut door across the way: open it and walk on.
     if (seen && seen != target && IsDoorTag(*seen) && interaction_->hit.distance < 1.6f)
         if (auto* door = seen->GetComponent<captive::doorControl>(); door && !door->open) {
@@ -608,52 +710,80 @@ void AutoplayBot::Act(const Goal& g, float dt) {
         }
 
     const float headDist = (head - aim).Length();
-    const bool nearEnough = headDist < reach * 0.85f && flat < std::max(reach * 0.7f, 0.8f);
-    if (!nearEnough && aimTime_ <= 0) {
-        WalkTo(aim);
+    // At the stand point; or, without one, near enough; or the ray already on the target on the way.
+    const bool there = haveStand_ ? flat < kStandReach
+                                  : headDist < reach * 0.85f && Horizontal(body, aim) < std::max(reach * 0.7f, 0.8f);
+    const bool onTheWay = seen == target && headDist < reach * 0.9f && !skipEarly_;
+    if (!there && !onTheWay && aimTime_ <= 0) {
+        WalkTo(dest);
+        if (havePath_ && !pathComplete_ && !shut)
+            if (captive::doorControl* door = DoorCuttingPath(path_.empty() ? body : path_.back())) {
+                closeDoor_ = door;
+                shutForGoal_.push_back(door);
+                Step("shut the door " + NameOf(&door->gameObject()) + ": open, it cuts the way off", &door->gameObject());
+            }
         return;
     }
 
     Stand();
     const bool aimed = LookAt(aim, kMaxTurnPerFrame);
-    if (g.kind == Goal::Kind::FillTank) {
+    if (g.kind == Goal::Kind::FillTank && !shut) {
         GameObject* btn = interaction_->fillBtn.get();
         const bool shown = btn && btn->activeInHierarchy();
         auto* fb = btn ? btn->GetComponent<captive::fuelFillButton>() : nullptr;
-        if (shown && !filling_) {
-            if (fb) fb->OnPointerDown({});
-            filling_ = true;
-        }
-        if (filling_) {
-            sinceProgress_ = 0;
+        // The button forgets its press when it is hidden for a frame: press it again whenever it shows unheld.
+        if (shown && fb && !fb->held) fb->OnPointerDown({});
+        filling_ = shown;
+        if (shown) {
             // Without the button's own component, do what the button does each frame it is held.
             if (!fb)
                 if (auto* tank = target->GetComponent<captive::fuelControl>()) tank->FillTank();
+            aimTime_ = 0;
             return;
         }
     }
     if (!aimed) return;
     if (seen == target) {
-        if (g.kind == Goal::Kind::FillTank) return;  // the fill button shows next frame
+        if (g.kind == Goal::Kind::FillTank && !shut) return;  // the fill button shows next frame
         if (++presses_ > kMaxPresses) {
-            GiveUp("pressing E on " + NameOf(target) + " changes nothing (" + g.why + ")");
+            // The press does nothing from here: another stand point, then give up.
+            presses_ = 0;
+            if (haveStand_) triedStands_.push_back(stand_);
+            haveStand_ = noStand_ = false;
+            if (++pressStands_ > kMaxReplans) GiveUp("pressing E on " + NameOf(target) + " changes nothing (" + g.why + ")");
             return;
         }
         PressE();
         aimTime_ = 0;
+        if (shut) Step("shut the door " + NameOf(target), target);
         // A plank takes the tool for its break; the rest answer within a few frames.
         auto* lock = target->GetComponent<LockInteraction>();
-        cooldown_ = lock && lock->objFunction == "Plank" ? 0.5f : 0.35f;
+        cooldown_ = shut ? 1.0f : lock && lock->objFunction == "Plank" ? 0.5f : 0.35f;
         return;
     }
-    if (seen && IsDoorTag(*seen))
+    if (seen && IsDoorTag(*seen) && seen != target)
         if (auto* door = seen->GetComponent<captive::doorControl>(); door && !door->open) {
             PressE();
             cooldown_ = 1.0f;
             return;
         }
-    // Aimed, but the ray ends elsewhere or falls short: edge closer along the line of sight.
+    // Aimed, but the ray ends elsewhere or falls short.
     aimTime_ += dt;
+    if (!there) {
+        // Stopped on the way because the ray met the target, but it does not stay there: walk on.
+        if (aimTime_ > 0.5f) skipEarly_ = true, aimTime_ = 0;
+        return;
+    }
+    if (haveStand_) {
+        // Something stands in the view from this point after all (the guard, a dropped item): try another.
+        if (aimTime_ > 1.0f) {
+            triedStands_.push_back(stand_);
+            haveStand_ = false;
+            aimTime_ = 0;
+        }
+        return;
+    }
+    // No stand point: edge closer along the line of sight.
     if (aimTime_ > 0.5f) {
         engine::Input::SimulateAxis("Vertical", 0.4f);
         engine::Input::SimulateAxis("Horizontal", std::sin(aimTime_ * 1.3f) * 0.4f);

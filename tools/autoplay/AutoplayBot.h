@@ -4,7 +4,10 @@
 // function, the items, drawers, the keypad, the well, the tank) and plans again every frame
 // from what the world shows, so a capture, a new day or an item layout never derails it.
 // It drives only the player's real inputs: the "Horizontal"/"Vertical" and "Mouse X"/"Mouse Y"
-// axes, the E and T keys and the fill button's pointer. It walks navigation-mesh paths.
+// axes, the E and T keys and the fill button's pointer. It walks navigation-mesh paths to a
+// point from which the interaction ray meets the object it wants, as a player would step round
+// to see into a cart or over a well's rim; a door whose open leaf cuts a narrow doorway off the
+// mesh is shut first and opened again on the way through.
 #pragma once
 
 #include <string>
@@ -18,6 +21,7 @@ namespace captive {
 class Interaction;
 class FirstPersonController;
 class LockInteraction;
+class doorControl;
 }  // namespace captive
 
 namespace autoplay {
@@ -82,6 +86,8 @@ private:
     Goal PlanLock(captive::LockInteraction& lock, int depth);
     Goal PlanObtain(engine::GameObject& item, const std::string& forWhat, int depth);
     engine::GameObject* FinishObject() const;
+    bool ChooseStand(engine::GameObject& target, engine::Vec3 aim);
+    captive::doorControl* DoorCuttingPath(engine::Vec3 end) const;
 
     Route route_;
     int hook_ = 0;
@@ -103,6 +109,19 @@ private:
     size_t corner_ = 0;
     engine::Vec3 pathTarget_{};
     bool havePath_ = false;
+    bool pathComplete_ = false;
+    // Where the bot stands to use the goal's object (see ChooseStand).
+    engine::Vec3 stand_{};
+    bool haveStand_ = false;
+    bool noStand_ = false;      // none found: walk at the object until the next re-plan
+    engine::GameObject* standTarget_ = nullptr;  // compared, never dereferenced
+    engine::Vec3 standAim_{};
+    std::vector<engine::Vec3> triedStands_;
+    int pressStands_ = 0;       // stand points given up because E changed nothing there
+    bool skipEarly_ = false;    // the ray met the target on the way but did not stay on it
+    float bestFill_ = 0;
+    engine::Ref<captive::doorControl> closeDoor_;
+    std::vector<const captive::doorControl*> shutForGoal_;  // compared, never dereferenced
     float cooldown_ = 0;        // after a press: let the world answer before planning on
     bool eHeld_ = false;
     bool tHeld_ = false;
@@ -118,6 +137,9 @@ private:
     engine::Vec3 detour_{};    // a point beside an obstacle the mesh does not know
     float detourLeft_ = 0;
     std::string lastStep_;
+    // `--set autoplay.trail=S`: a trace line `autoplay_at` with the body's position every S seconds.
+    float trailEvery_ = 0;
+    float trailLeft_ = 0;
 };
 
 }  // namespace autoplay

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # sweep.sh -- every autoplay route over a range of seeds, headless; prints one line a run and a summary.
 #
-#   tools/autoplay/sweep.sh [--captive BIN] [--scene N|FILE] [--difficulty D] [--seeds FIRST-LAST]
-#                           [--sim-seconds S] [--routes "gate heli sewer"]
+#   tools/autoplay/sweep.sh [--captive BIN] [--scene N|FILE] [--difficulty D] [--mode Classic|Nightmare]
+#                           [--seeds FIRST-LAST] [--sim-seconds S] [--routes "gate heli sewer"] [--test-layout]
+#
+# --mode sets the "GameMode" preference (scene 2 is played in "Nightmare"); --test-layout plays a copy
+# of the data folder whose item placer uses its fixed test layout. Each line: exit code, simulated
+# seconds at the last trace line, wall seconds, captures and, for a run that did not escape, why.
 #
 # Exit 0 when every run escaped (on "Practice" each must); on other difficulties a run may be caught, so
 # there only a crash (exit code other than 0 or 1) fails the sweep. Not run by CI: it takes minutes on the compound.
@@ -11,6 +15,8 @@ here="$(cd "$(dirname "$0")/../.." && pwd)"
 captive="$here/build/app/captive"
 scene=1
 difficulty=Practice
+mode=Classic
+testLayout=0
 seeds=1-20
 sim=1800
 routes="gate heli sewer"
@@ -19,6 +25,8 @@ while [ $# -gt 0 ]; do
     --captive) captive="$2"; shift 2 ;;
     --scene) scene="$2"; shift 2 ;;
     --difficulty) difficulty="$2"; shift 2 ;;
+    --mode) mode="$2"; shift 2 ;;
+    --test-layout) testLayout=1; shift ;;
     --seeds) seeds="$2"; shift 2 ;;
     --sim-seconds) sim="$2"; shift 2 ;;
     --routes) routes="$2"; shift 2 ;;
@@ -28,18 +36,45 @@ done
 [ -x "$captive" ] || { echo "sweep.sh: no program at $captive (build it, or pass --captive)" >&2; exit 2; }
 first="${seeds%-*}"; last="${seeds#*-}"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
+dataArgs=()
+if [ "$testLayout" -eq 1 ]; then
+  cp -r "$here/data" "$work/data"
+  python3 - "$work/data/scenes" <<'PY' || { echo "sweep.sh: could not switch the test layout on" >&2; exit 2; }
+import json, os, sys
+for name in os.listdir(sys.argv[1]):
+    path = os.path.join(sys.argv[1], name)
+    if not name.endswith(".json"):
+        continue
+    scene = json.load(open(path))
+    found = False
+    def walk(objects):
+        global found
+        for o in objects:
+            for c in o.get("components", []):
+                if c.get("type") == "ObjectPlacer":
+                    c["testMode"] = True
+                    found = True
+            walk(o.get("children", []))
+    walk(scene.get("objects", []))
+    if found:
+        json.dump(scene, open(path, "w"), indent=1)
+PY
+  dataArgs=(--data-dir "$work/data")
+fi
 escaped=0; failed=0; crashed=0
 for route in $routes; do
   for seed in $(seq "$first" "$last"); do
     user="$work/$route-$seed"; mkdir -p "$user"
-    "$captive" --headless --scene "$scene" --seed "$seed" --sim-seconds "$sim" --autoplay "$route" \
-      --pref Difficulty="$difficulty" --pref GameMode=Classic --pref Language=EN \
+    started=$(date +%s.%N)
+    "$captive" --headless "${dataArgs[@]}" --scene "$scene" --seed "$seed" --sim-seconds "$sim" --autoplay "$route" \
+      --pref Difficulty="$difficulty" --pref GameMode="$mode" --pref Language=EN \
       --user-dir "$user" --trace "$user/trace.jsonl" >"$user/log" 2>&1
     rc=$?
+    wall=$(echo "$(date +%s.%N) - $started" | bc)
     caps=$(grep -c '"event":"captured"' "$user/trace.jsonl" 2>/dev/null)
     t=$(tail -n 1 "$user/trace.jsonl" 2>/dev/null | grep -o '"t":[0-9.]*' | cut -d: -f2)
     why=$(grep -E 'autoplay: (gave up|the time ran out)' "$user/log" | head -n 1)
-    printf '%-6s seed %3s  exit %s  %7.1f s  captures %s  %s\n' "$route" "$seed" "$rc" "${t:-0}" "${caps:-0}" "$why"
+    printf '%-6s seed %3s  exit %s  sim %7.1f s  wall %5.1f s  captures %s  %s\n' "$route" "$seed" "$rc" "${t:-0}" "$wall" "${caps:-0}" "$why"
     case $rc in
       0) escaped=$((escaped + 1)) ;;
       1) failed=$((failed + 1)) ;;

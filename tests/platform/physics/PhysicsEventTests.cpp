@@ -8,6 +8,7 @@ enum class Mover { Kinematic, Dynamic, Character };
 enum class Leave {
     MoveOut,           // the mover walks out
     TeleportOut,       // the mover's transform is set far away
+    VolumeMovesAway,   // the volume is moved off a mover that stays still
     DisableVolume,     // the volume's collider component is disabled
     DeactivateVolume,  // the volume's object is deactivated
     DestroyVolume,
@@ -81,6 +82,7 @@ TEST_P(TriggerCountTest, one_enter_per_entry_and_one_exit_per_exit) {
     switch (c.leave) {
         case Leave::MoveOut: MoveTo({6, 1, 0}); break;
         case Leave::TeleportOut: mover_->transform().SetPosition({40, 1, 0}); break;
+        case Leave::VolumeMovesAway: volume_->transform().SetPosition({-20, 1, 0}); break;
         case Leave::DisableVolume: volume_->SetEnabled(false); break;
         case Leave::DeactivateVolume:
             volume_->gameObject().SetActive(false);
@@ -116,6 +118,7 @@ TEST_P(TriggerCountTest, one_enter_per_entry_and_one_exit_per_exit) {
     switch (c.leave) {
         case Leave::MoveOut:
         case Leave::TeleportOut: MoveTo({0.5f, 1, 0}); break;
+        case Leave::VolumeMovesAway: volume_->transform().SetPosition({0, 1, 0}); break;
         case Leave::DisableVolume: volume_->SetEnabled(true); break;
         case Leave::DeactivateVolume: volume_->gameObject().SetActive(true); break;
         case Leave::DisableMover: moverCollider_->SetEnabled(true); break;
@@ -135,6 +138,7 @@ std::vector<TriggerCase> AllTriggerCases() {
     static const std::pair<Leave, const char*> leaves[] = {
         {Leave::MoveOut, "moves_out"},
         {Leave::TeleportOut, "teleports_out"},
+        {Leave::VolumeMovesAway, "volume_moves_away"},
         {Leave::DisableVolume, "volume_disabled"},
         {Leave::DeactivateVolume, "volume_deactivated"},
         {Leave::DestroyVolume, "volume_destroyed"},

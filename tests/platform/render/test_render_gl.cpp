@@ -351,6 +351,48 @@ TEST_F(RenderGL, point_and_spot_lights_light_what_is_in_their_range_and_cone) {
     }
 }
 
+TEST_F(RenderGL, an_indoor_surface_takes_lamps_and_the_indoor_haze_but_not_the_sun) {
+    engine.Step(1.0f / 60);
+    const int sunlit = Shot().luma(0.42f, 0.5f);
+    // The same box in the same place, under a roof.
+    renderer->gameObject().SetActive(false);
+    GameObject* box = CreateGameObject("Indoor Box");
+    box->transform().SetEulerAngles({0, 45, 0});
+    auto* indoor = box->AddComponent<MeshRenderer>();
+    indoor->color = {0.9f, 0.6f, 0.2f, 1};
+    indoor->size = {1.5f, 1.5f, 1.5f};
+    indoor->shader = "Indoor";
+    engine.Step(1.0f / 60);
+    Image sheltered = Shot();
+    EXPECT_LT(sheltered.luma(0.42f, 0.5f), sunlit - 30) << "the face towards the sun stays in the ambient light";
+    EXPECT_NEAR(sheltered.luma(0.42f, 0.5f), sheltered.luma(0.58f, 0.5f), 12) << "both faces alike: no sun on either";
+    GameObject* lamp = CreateGameObject("Lamp");
+    lamp->transform().SetPosition({-1.2f, 0, -1.2f});
+    auto* point = lamp->AddComponent<Light>();
+    point->range = 4;
+    point->intensity = 2;
+    engine.Step(1.0f / 60);
+    EXPECT_GT(Shot().luma(0.42f, 0.5f), sheltered.luma(0.42f, 0.5f) + 30) << "a lamp in the room still lights it";
+
+    // Dense fog: the sheltered box takes the indoor haze, an outdoor one beside it the sky's.
+    GameObject* outdoor = CreateGameObject("Outdoor Box");
+    outdoor->transform().SetPosition({1.2f, 0, 0});
+    auto* standard = outdoor->AddComponent<MeshRenderer>();
+    standard->size = {0.5f, 0.5f, 0.5f};
+    box->transform().SetPosition({-1.2f, 0, 0});
+    indoor->size = {0.5f, 0.5f, 0.5f};
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogDensity(3.0f);
+    RenderSettings::SetFogColor({1, 1, 1, 1});
+    RenderSettings::SetIndoorFogColor({0.1f, 0, 0, 1});
+    engine.Step(1.0f / 60);
+    Image fogged = Shot();
+    const uint8_t* in = fogged.at(0.32f, 0.5f);
+    EXPECT_GT(in[0], in[1] + 15) << "indoor haze: dark red";
+    EXPECT_LT(fogged.luma(0.32f, 0.5f), 60);
+    EXPECT_GT(fogged.luma(0.68f, 0.5f), 200) << "outdoor haze: the white fog";
+}
+
 TEST_F(RenderGL, debug_lines_draw_over_the_scene_while_enabled) {
     auto redAtCentre = [this] {
         Image img = Shot();

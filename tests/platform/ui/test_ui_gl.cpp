@@ -281,3 +281,53 @@ TEST(UIGL, PanelWithEveryWidgetDrawsOverTheScene) {
     EXPECT_GT(img.At(Vec2{rr.x + rr.width * 0.5f + 35 * 2.0f / 3.0f, rr.y + rr.height * 0.5f + 35 * 2.0f / 3.0f})[0], 200);
     EXPECT_TRUE(near(img.At({panel.dropdown->screenRect().x + 4, panel.dropdown->screenRect().y - 60}), {0.15f, 0.15f, 0.15f, 1}, 8));
 }
+
+// At a scaled quality level the scene reaches the window through a copy; on llvmpipe that copy
+// takes a different path in tiles the UI also covers, which once showed the scene there with red
+// and blue exchanged in blocks round every translucent widget.
+TEST(UIGL, SceneNextToATranslucentWidgetKeepsItsColoursAtAScaledQuality) {
+    RenderSettings::Reset();
+    RenderConfig cfg;
+    cfg.width = 1280;
+    cfg.height = 720;
+    cfg.vsync = false;
+    cfg.paceFrames = false;
+    cfg.qualityLevel = 2;
+    Engine engine{EngineConfig{.headless = false}};
+    std::string error;
+    auto rs = RenderSystem::Create(cfg, &error);
+    ASSERT_NE(rs, nullptr) << error;
+    RenderSystem* render = engine.AddSystem(std::move(rs));
+    engine.scenes().NewScene("tint");
+    RenderSettings::SetSkyColor({0.6f, 0.1f, 0.05f, 1});
+    UISystem* ui = engine.AddSystem(std::make_unique<UISystem>());
+    ui->SetInputSource([](UIInputFrame&) {});
+    GameObject* canvasObject = CreateGameObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    Builder b{canvasObject};
+    UIRect* veil = b.At(canvasObject, "Veil", {900, 500}, {120, 80});
+    b.Image(veil, {0, 0, 0, 0.5f});
+    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
+    ASSERT_TRUE(ui->glReady());
+
+    std::string path = (std::filesystem::path(CAPTIVE_UI_SHOT_DIR) / "ui_tint.png").string();
+    ASSERT_TRUE(render->SaveScreenshot(path));
+    Shot img;
+    int comp = 0;
+    uint8_t* data = stbi_load(path.c_str(), &img.w, &img.h, &comp, 4);
+    ASSERT_NE(data, nullptr);
+    img.px.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 4);
+    stbi_image_free(data);
+    ASSERT_EQ(img.w, 1280);
+    const Rect r = veil->screenRect();
+    // Sky just outside the widget on every side (inside the tiles it touches), and far from it.
+    const Vec2 probes[] = {{r.x - 6, r.y + r.height * 0.5f}, {r.x + r.width + 6, r.y + r.height * 0.5f},
+                           {r.x + r.width * 0.5f, r.y - 6}, {r.x + r.width * 0.5f, r.y + r.height + 6}, {20, 20}};
+    for (Vec2 p : probes) {
+        const uint8_t* px = img.At(p);
+        EXPECT_GT(px[0], px[2] + 80) << "sky at " << p.x << "," << p.y << " reads " << int(px[0]) << "," << int(px[1]) << "," << int(px[2]);
+    }
+    const uint8_t* under = img.At({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
+    EXPECT_GT(under[0], under[2] + 30) << "the veil darkens the sky, it does not change its hue";
+    EXPECT_LT(under[0], img.At({20, 20})[0] - 40);
+}

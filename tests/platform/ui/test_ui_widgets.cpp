@@ -1,6 +1,7 @@
 // Widgets' values and handlers: slider, input field, drop-down, toggle, button, image fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -8,6 +9,9 @@
 
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/SceneLoader.h"
+#include "platform/core/Time.h"
+#include "platform/ui/UIAutoHide.h"
+#include "platform/ui/UIBuiltinSprites.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIComponents.h"
 #include "platform/ui/UIGroup.h"
@@ -240,6 +244,103 @@ TEST_F(UIWidgets, ImageFillAmountIsClamped) {
     for (auto c : cases) {
         image->SetFillAmount(c.set);
         EXPECT_FLOAT_EQ(image->fillAmount(), c.reads) << c.set;
+    }
+}
+
+TEST_F(UIWidgets, TextBackingHugsTheLinesWhereTheAlignmentPutsThem) {
+    UIRect* rect = MakeBox("Hint", {400, 300}, {600, 100});
+    auto* text = rect->gameObject().AddComponent<UIText>();
+    text->SetText("Hello there");
+    text->fontSize = 30;
+    const Rect local = rect->rect();
+    const float w = text->preferredSize().x;
+    ASSERT_GT(w, 50);
+    ASSERT_LT(w, 600);
+    struct { TextAnchor align; float left, bottom; } cases[] = {
+        {TextAnchor::UpperLeft, local.x, local.y + local.height - text->preferredSize().y},
+        {TextAnchor::MiddleCenter, local.x + (local.width - w) * 0.5f, local.y + (local.height - text->preferredSize().y) * 0.5f},
+        {TextAnchor::LowerRight, local.x + local.width - w, local.y},
+    };
+    for (auto c : cases) {
+        text->alignment = c.align;
+        Rect b = text->TextBounds(local);
+        EXPECT_NEAR(b.x, c.left, 0.01f) << static_cast<int>(c.align);
+        EXPECT_NEAR(b.y, c.bottom, 0.01f) << static_cast<int>(c.align);
+        EXPECT_NEAR(b.width, w, 0.01f);
+    }
+    text->SetText("");
+    EXPECT_EQ(text->TextBounds(local).width, 0);
+}
+
+TEST_F(UIWidgets, TextShadowAndBackingAddTheirOwnGeometry) {
+    auto* text = MakeBox("Title", {400, 300}, {600, 100})->gameObject().AddComponent<UIText>();
+    text->SetText("Day 2");
+    Frame();
+    const size_t plain = ui->vertexCount();
+    ASSERT_GT(plain, 0u);
+    text->shadowColor = {0, 0, 0, 0.8f};
+    Frame();
+    EXPECT_EQ(ui->vertexCount(), plain * 2) << "the shadow is one more copy of the glyphs";
+    text->backgroundColor = {0, 0, 0, 0.5f};
+    Frame();
+    EXPECT_GT(ui->vertexCount(), plain * 2) << "the backing is one filled rect";
+    EXPECT_LE(ui->vertexCount(), plain * 2 + 8);
+    text->SetColor({1, 1, 1, 0});
+    Frame();
+    EXPECT_EQ(ui->vertexCount(), 0u) << "an invisible text draws neither";
+}
+
+TEST_F(UIWidgets, AutoHideFadesInHoldsFadesOutAndStartsOverWhenShownAgain) {
+    GameObject& panel = MakeBox("Caught", {400, 300}, {600, 100})->gameObject();
+    auto* group = panel.AddComponent<UIGroup>();
+    auto* hide = panel.AddComponent<UIAutoHide>();
+    hide->showSeconds = 1;
+    hide->fadeInSeconds = 0.5f;
+    hide->fadeOutSeconds = 0.5f;
+    for (int round = 0; round < 2; ++round) {
+        panel.SetActive(false);
+        panel.SetActive(true);
+        Frames(15);  // 0.25 s
+        EXPECT_NEAR(group->alpha(), 0.5f, 0.05f) << round;
+        Frames(30);  // 0.75 s
+        EXPECT_FLOAT_EQ(group->alpha(), 1) << round;
+        Frames(30);  // 1.25 s: a quarter second into the fade out
+        EXPECT_NEAR(group->alpha(), 0.5f, 0.05f) << round;
+        EXPECT_TRUE(panel.activeSelf());
+        Frames(20);
+        EXPECT_FALSE(panel.activeSelf()) << round;
+        EXPECT_FLOAT_EQ(group->alpha(), 1) << "left with its own look for the next showing";
+    }
+}
+
+TEST_F(UIWidgets, AutoHideObeysAHideButtonWhileTheGameIsPaused) {
+    GameObject& notice = MakeBox("Notice", {400, 300}, {600, 100})->gameObject();
+    notice.AddComponent<UIAutoHide>();  // no timer: stays until told
+    Time::SetTimeScale(0);
+    Frames(120);
+    EXPECT_TRUE(notice.activeSelf());
+    notice.SendMessage("Hide", {}, true);
+    EXPECT_FALSE(notice.activeSelf());
+    Time::SetTimeScale(1);
+}
+
+TEST(UIBuiltinSprites, DiscAndRingsAreRegisteredWithTheirCoverage) {
+    Engine engine;
+    UISystem* ui = engine.AddSystem(std::make_unique<UISystem>());
+    for (const char* name : {uisprites::kDisc, uisprites::kRing, uisprites::kRingThin})
+        EXPECT_NE(ui->FindSprite(name), nullptr) << name;
+    const int n = uisprites::kSize;
+    auto alpha = [n](const std::vector<unsigned char>& img, float fx, float fy) {
+        int x = std::min(n - 1, static_cast<int>(fx * n)), y = std::min(n - 1, static_cast<int>(fy * n));
+        return static_cast<int>(img[(static_cast<size_t>(y) * n + static_cast<size_t>(x)) * 4 + 3]);
+    };
+    const auto disc = uisprites::Annulus(n, 0), ring = uisprites::Annulus(n, 0.84f);
+    EXPECT_EQ(alpha(disc, 0.5f, 0.5f), 255);
+    EXPECT_EQ(alpha(ring, 0.5f, 0.5f), 0) << "a ring is open in the middle";
+    EXPECT_EQ(alpha(ring, 0.5f, 0.04f), 255) << "and solid across its band";
+    for (const auto* img : {&disc, &ring}) {
+        EXPECT_EQ(alpha(*img, 0, 0), 0) << "corners stay clear";
+        EXPECT_EQ((*img)[0], 255) << "white, so the image colour tints it";
     }
 }
 

@@ -1,0 +1,146 @@
+// The compound's five end scenes as the game reaches them: an escape through the ending sequence,
+// a final death through the capture watch. Each must take the view over with its own camera, show
+// its end screen in front of it, and lead back to the menu, without a warning on the way.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Wiring.h"
+#include "platform/core/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIText.h"
+
+using namespace engine;
+
+namespace {
+
+class CompoundEndings : public ::testing::Test {
+protected:
+    void SetUp() override {
+        App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        app::Options o;
+        o.headless = true;
+        engine_ = std::make_unique<Engine>(EngineConfig{});
+        app::RegisterAllComponents(ComponentRegistry::Get());
+        std::string error;
+        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        ASSERT_TRUE(engine_->scenes().LoadBuildList(App::dataPath() + "/scenes/build.json", &error)) << error;
+        listener_ = Log::AddListener([this](LogLevel level, const std::string& line) {
+            if (level != LogLevel::Info) warnings_.push_back(line);
+        });
+    }
+    void TearDown() override {
+        Prefs::DeleteKey("Language");
+        Log::RemoveListener(listener_);
+        Input::Reset();
+        engine_.reset();
+    }
+    void Load(const char* file) {
+        std::vector<SceneError> errors;
+        ASSERT_TRUE(engine_->scenes().LoadSceneFile(App::dataPath() + "/scenes/" + file, 1, &errors));
+        Run(0.5f);
+        warnings_.clear();  // the scene's own start-up lines are the scene tests' business
+    }
+    void Run(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 30) engine_->Step(1.0f / 30);
+    }
+    // The shot in `scene` has the view: its camera is the one drawn and its end screen is up.
+    void ExpectShot(const std::string& scene) {
+        Camera* cam = Camera::main();
+        ASSERT_NE(cam, nullptr) << scene;
+        EXPECT_EQ(cam->gameObject().transform().parent(), &FindObject(scene)->transform())
+            << scene << ": the view is drawn by \"" << cam->gameObject().name << "\"";
+        GameObject* screen = FindObject(scene + "/EndScreen");
+        ASSERT_NE(screen, nullptr) << scene;
+        EXPECT_TRUE(screen->activeInHierarchy()) << scene;
+        GameObject* hud = FindObject("Canvas", true);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_FALSE(hud->activeInHierarchy()) << scene << ": the play interface is still up";
+    }
+    // "Main menu" on the end screen loads build index 0.
+    void ExpectWayBack(const std::string& scene) {
+        GameObject* button = FindObject(scene + "/EndScreen/MenuBtn");
+        ASSERT_NE(button, nullptr) << scene;
+        button->GetComponent<UIButton>()->Press();
+        Run(0.2f);
+        ASSERT_NE(engine_->scenes().activeScene(), nullptr);
+        EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 0) << scene;
+    }
+
+    std::unique_ptr<Engine> engine_;
+    std::vector<std::string> warnings_;
+    int listener_ = -1;
+};
+
+TEST_F(CompoundEndings, each_escape_shows_its_own_shot_and_end_screen_and_leads_back_to_the_menu) {
+    const struct {
+        const char* file;
+        int endScreen;
+        const char* scene;
+    } cases[] = {{"classic.json", 1, "Endings/DoorEscape"}, {"classic.json", 2, "Endings/HeliEscape"},
+                 {"nightmare.json", 4, "Endings/SewerEscape"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Load(c.file);
+        FindObject("GameManager")->SendMessage("finishGame", c.endScreen, true);
+        Run(3);  // the sequence's half second, then into the shot
+        ExpectShot(c.scene);
+        for (const char* other : {"Endings/DoorEscape", "Endings/HeliEscape", "Endings/SewerEscape"}) {
+            if (std::string(other) == c.scene) continue;
+            EXPECT_FALSE(FindObject(other, true)->activeInHierarchy()) << other;
+        }
+        // The rating offer opens over the screen.
+        FindObject(std::string(c.scene) + "/EndScreen/RateBtn")->GetComponent<UIButton>()->Press();
+        EXPECT_TRUE(FindObject(std::string(c.scene) + "/EndScreen/RateUs")->activeInHierarchy());
+        Run(8);  // the whole move and its sounds
+        EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+        ExpectWayBack(c.scene);
+    }
+}
+
+// The end screens, switched on long after the scene started, speak the stored language: the game
+// scene refreshes its texts at its first frame, as the menu does.
+TEST_F(CompoundEndings, the_end_screen_speaks_the_stored_language) {
+    Prefs::SetString("Language", "RU");
+    Load("classic.json");
+    FindObject("GameManager")->SendMessage("finishGame", 2, true);
+    Run(1);
+    UIText* title = FindObject("Endings/HeliEscape/EndScreen/Band/Title")->GetComponent<UIText>();
+    UIText* menu = FindObject("Endings/HeliEscape/EndScreen/MenuBtn/Label")->GetComponent<UIText>();
+    EXPECT_EQ(title->text(), "Ты сбежал!");
+    EXPECT_EQ(menu->text(), "Главное меню");
+}
+
+TEST_F(CompoundEndings, a_final_death_takes_the_view_from_the_player_into_either_death_scene) {
+    // The death scene is drawn 41 in 100 against 59; two seeds that draw each are enough.
+    bool seen[2] = {false, false};
+    for (uint64_t seed = 1; seed < 40 && !(seen[0] && seen[1]); ++seed) {
+        Load("classic.json");
+        Random::Seed(seed);
+        FindObject("GameManager")->SendMessage("Death", {}, true);
+        Run(0.5f);
+        const bool first = FindObject("DeathScenes/Death01", true)->activeInHierarchy();
+        const std::string scene = first ? "DeathScenes/Death01" : "DeathScenes/Death02";
+        if (seen[first ? 0 : 1]) continue;
+        seen[first ? 0 : 1] = true;
+        SCOPED_TRACE(scene);
+        ExpectShot(scene);
+        EXPECT_FALSE(FindObject("Player", true)->activeInHierarchy()) << "the player's camera would compete for the view";
+        Run(6);
+        EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+        ExpectWayBack(scene);
+    }
+    EXPECT_TRUE(seen[0] && seen[1]);
+}
+
+}  // namespace
