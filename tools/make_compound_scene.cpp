@@ -925,7 +925,7 @@ void WirePlayer(json& objects) {
          {"woodFootSteps", json::array({"StepWood0", "StepWood1"})}, {"dirtFootSteps", json::array({"StepDirt0", "StepDirt1"})},
          {"exaustedSounds", json::array({"Exausted0", "Exausted1"})}}});
     p["children"] = json::array({{{"name", "Head"}, {"layer", 9},
-                                  {"components", json::array({{{"type", "Interaction"}, {"pickUpPoint", "Player/Head/pickUpPoint"}, {"dropPoint", "Player/Head/dropPoint"},
+                                  {"components", json::array({{{"type", "CameraPPController"}}, {{"type", "Interaction"}, {"pickUpPoint", "Player/Head/pickUpPoint"}, {"dropPoint", "Player/Head/dropPoint"},
                                                                {"hideBtn", "Canvas/Controls/HideBtn"}, {"distanceToPick", 2.5}, {"itemName", "Canvas/Controls/ItemName"},
                                                                {"InteractionBtn", "Canvas/Controls/InteractionBtn"}, {"interactionCircle", "Canvas/Controls/InteractionCircle"},
                                                                {"ShootBtn", "Canvas/Controls/ShootBtn"}, {"dropBtn", "Canvas/Controls/DropBtn"}, {"fillBtn", "Canvas/FillBtn"},

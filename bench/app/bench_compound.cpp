@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -55,7 +56,9 @@ std::unique_ptr<Engine> StartProgram(int scene, bool headless, const std::string
     const std::string dir = (std::filesystem::temp_directory_path() / "captive_bench_compound").string();
     std::filesystem::create_directories(dir);
     App::SetPersistentDataPath(dir);
-    App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+    // CAPTIVE_BENCH_DATA: another data folder (a snapshot, so two builds compare on the same scenes).
+    const char* data = std::getenv("CAPTIVE_BENCH_DATA");
+    App::SetDataPath(data && *data ? data : CAPTIVE_SOURCE_DATA_DIR);
     Prefs::Open(dir + "/prefs.json");
     Prefs::DeleteAll();
     Prefs::SetString("Difficulty", scene == 2 ? "Nightmare" : "Normal");

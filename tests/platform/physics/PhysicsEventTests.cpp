@@ -8,7 +8,7 @@ enum class Mover { Kinematic, Dynamic, Character };
 enum class Leave {
     MoveOut,           // the mover walks out
     TeleportOut,       // the mover's transform is set far away
-    VolumeMovesAway,   // the volume is moved off a mover that stays still
+    VolumeMovesAway,   // the volume slides off a mover that stays still (their boxes still touch)
     DisableVolume,     // the volume's collider component is disabled
     DeactivateVolume,  // the volume's object is deactivated
     DestroyVolume,
@@ -82,7 +82,7 @@ TEST_P(TriggerCountTest, one_enter_per_entry_and_one_exit_per_exit) {
     switch (c.leave) {
         case Leave::MoveOut: MoveTo({6, 1, 0}); break;
         case Leave::TeleportOut: mover_->transform().SetPosition({40, 1, 0}); break;
-        case Leave::VolumeMovesAway: volume_->transform().SetPosition({-20, 1, 0}); break;
+        case Leave::VolumeMovesAway: volume_->transform().SetPosition({2.9f, 1, 2.4f}); break;
         case Leave::DisableVolume: volume_->SetEnabled(false); break;
         case Leave::DeactivateVolume:
             volume_->gameObject().SetActive(false);

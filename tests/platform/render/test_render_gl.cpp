@@ -269,6 +269,29 @@ TEST_F(RenderGL, fog_drops_small_props_sooner_but_not_near_the_camera_nor_walls)
     }
 }
 
+// Static walls this near the camera go through the depth pass first; the colour pass must still
+// shade them (equal depths pass) and what they hide must not show through.
+TEST_F(RenderGL, a_static_wall_beside_the_camera_is_shaded_over_what_it_hides) {
+    renderer->SetEnabled(false);
+    render->SetQualityLevel(2);
+    auto wall = [&](Vec3 at, Color c) {
+        GameObject* go = CreateGameObject("Wall");
+        go->transform().SetPosition(at);
+        auto* r = go->AddComponent<MeshRenderer>();
+        r->size = {3, 3, 0.2f};
+        r->color = c;
+        r->isStatic = true;
+    };
+    wall({0, 0, 6}, {0.1f, 0.9f, 0.1f, 1});      // 10 m away, green
+    wall({0, 0, -2.5f}, {0.9f, 0.1f, 0.1f, 1});  // 1.5 m away, red
+    for (int i = 0; i < 2; ++i) engine.Step(1.0f / 60);
+    Image img = Shot();
+    ASSERT_GT(img.w, 0);
+    const uint8_t* p = img.at(0.5f, 0.5f);
+    EXPECT_GT(p[0], p[1] + 30) << "the near wall's red, neither the sky nor the far wall";
+    EXPECT_GT(p[0], p[2] + 30);
+}
+
 TEST_F(RenderGL, overlays_draw_after_the_scene_until_removed) {
     int calls = 0;
     int id = render->AddOverlay([&] { ++calls; });
