@@ -1184,7 +1184,7 @@ void WireItems(json& objects) {
         AddChild(Must(objects, d), drawer);
     }
     json code = Item("Code", "CodeItem", {0.25f, 0.02f, 0.3f}, {0.85f, 0.82f, 0.7f});
-    objects.push_back(Obj("Room Items", {}, {}, json::array(), json::array({code})));
+    AddChild(pick, code);  // loose like the rest; the placer lays it on a Code_Pos spot
     auto spots = [&](const char* list) {
         json a = json::array();
         const json& g = Must(objects, std::string("ItemSpots/") + list);
@@ -1200,7 +1200,7 @@ void WireItems(json& objects) {
     for (const char* i : {"Bucket", "SercretBook", "Petrol", "HeliKey", "BookshelfKey", "LockerKey", "Screwdriver", "HeliHandle", "Axe", "Shovel",
                           "StairPiece", "IronPryer", "FlashLight"})
         placer[i] = std::string("Pickables/") + i;
-    placer["Code"] = "Room Items/Code";
+    placer["Code"] = "Pickables/Code";
     placer["GateKey"] = std::string(drawers[0]) + "/Drawer1/GateKey";
     placer["HeliGuide"] = "Pickables/HeliGuide";
     placer["Welder"] = "Hidden/WelderShelf/Welder";

@@ -139,7 +139,7 @@ TEST_F(CompoundItems, the_code_note_shows_the_code_the_keypad_takes) {
     const std::string expected = std::to_string(lock->codeA) + std::to_string(lock->codeB) + std::to_string(lock->codeC) +
                                  std::to_string(lock->codeD);
     std::string written;
-    for (Transform* c : wiredtest::Find("Room Items/Code")->transform().children())
+    for (Transform* c : wiredtest::Find("Pickables/Code")->transform().children())
         if (c->gameObject().name.rfind("Digit", 0) == 0) written += c->gameObject().name.substr(5);
     EXPECT_EQ(written, expected);
 }
