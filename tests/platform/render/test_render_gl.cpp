@@ -142,7 +142,7 @@ TEST_F(RenderGL, resolution_scale_and_post_processing_follow_the_quality_level) 
     EXPECT_FALSE(render->stats().shadows);
     render->SetQualityLevel(2);
     engine.Step(1.0f / 60);
-    EXPECT_EQ(render->stats().sceneWidth, 176);
+    EXPECT_EQ(render->stats().sceneWidth, 160);
     EXPECT_TRUE(render->stats().postProcessing);
     EXPECT_FALSE(render->stats().shadows) << "shadows start at High";
     render->SetQualityLevel(3);

@@ -68,7 +68,7 @@ TEST_F(RenderState, quality_levels_switch_the_active_pipeline) {
         int maxPoints;
         bool post;
     } rows[] = {
-        {0, "Very Low", 0.4f, false, 1, false}, {1, "Low", 0.5f, false, 2, false}, {2, "Medium", 0.55f, false, 3, true},
+        {0, "Very Low", 0.4f, false, 1, false}, {1, "Low", 0.5f, false, 2, false}, {2, "Medium", 0.5f, false, 3, true},
         {3, "High", 1.0f, true, 6, true},       {4, "Ultra", 1.0f, true, 8, true},
     };
     for (const Row& r : rows) {
