@@ -4,6 +4,7 @@
 // capture and is gone when the next day's controls return; the texts come in the player's language.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -172,7 +173,10 @@ TEST_F(CompoundUi, the_pause_menu_pauses_resumes_and_returns_to_the_menu) {
 
     Tap("Canvas/PauseMenu/Card/MainMenu");
     EXPECT_EQ(Time::timeScale(), 1) << "the menu must run";
-    for (int i = 0; i < 120 && engine_->scenes().activeScene()->buildIndex() != 0; ++i) engine_->Step(1.0f / 60);
+    // The menu loads in the background: give it wall-clock time, which a sanitizer build on a busy
+    // machine needs more of than a fixed number of frames.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (engine_->scenes().activeScene()->buildIndex() != 0 && std::chrono::steady_clock::now() < deadline) engine_->Step(1.0f / 60);
     EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 0);
 }
 
