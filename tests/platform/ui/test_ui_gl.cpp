@@ -209,24 +209,50 @@ struct Shot {
     }
 };
 
-}  // namespace
-
-TEST(UIGL, PanelWithEveryWidgetDrawsOverTheScene) {
+// A 1280x720 window (default quality) with the UI system drawing over an empty scene.
+struct Window {
+    Engine engine{EngineConfig{.headless = false}};
+    RenderSystem* render = nullptr;
+    UISystem* ui = nullptr;
+};
+std::string Open(Window& w, const char* sceneName, Color sky) {
     RenderSettings::Reset();
     RenderConfig cfg;
     cfg.width = 1280;
     cfg.height = 720;
     cfg.vsync = false;
     cfg.paceFrames = false;
-    Engine engine{EngineConfig{.headless = false}};
     std::string error;
     auto rs = RenderSystem::Create(cfg, &error);
-    ASSERT_NE(rs, nullptr) << error;
-    RenderSystem* render = engine.AddSystem(std::move(rs));
-    engine.scenes().NewScene("panel");
-    RenderSettings::SetSkyColor({0.35f, 0.05f, 0.05f, 1});
-    UISystem* ui = engine.AddSystem(std::make_unique<UISystem>());
-    ui->SetInputSource([](UIInputFrame&) {});
+    if (!rs) return error.empty() ? "no render system" : error;
+    w.render = w.engine.AddSystem(std::move(rs));
+    w.engine.scenes().NewScene(sceneName);
+    RenderSettings::SetSkyColor(sky);
+    w.ui = w.engine.AddSystem(std::make_unique<UISystem>());
+    w.ui->SetInputSource([](UIInputFrame&) {});
+    return "";
+}
+
+// The window's screenshot, kept in the build folder under `file` and read back.
+Shot Capture(RenderSystem& render, const char* file) {
+    Shot img;
+    const std::string path = (std::filesystem::path(CAPTIVE_UI_SHOT_DIR) / file).string();
+    if (!render.SaveScreenshot(path)) return img;
+    int comp = 0;
+    if (uint8_t* data = stbi_load(path.c_str(), &img.w, &img.h, &comp, 4)) {
+        img.px.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 4);
+        stbi_image_free(data);
+    }
+    return img;
+}
+
+}  // namespace
+
+TEST(UIGL, PanelWithEveryWidgetDrawsOverTheScene) {
+    Window w;
+    ASSERT_EQ(Open(w, "panel", {0.35f, 0.05f, 0.05f, 1}), "");
+    Engine& engine = w.engine;
+    UISystem* ui = w.ui;
 
     // A soft-edged white disc as a sprite image (the joystick's ring and knob).
     constexpr int kDisc = 64;
@@ -246,14 +272,7 @@ TEST(UIGL, PanelWithEveryWidgetDrawsOverTheScene) {
     ASSERT_TRUE(ui->glReady());
     EXPECT_EQ(ui->screenSize(), (Vec2{1280, 720}));
 
-    std::string path = (std::filesystem::path(CAPTIVE_UI_SHOT_DIR) / "ui_panel.png").string();
-    ASSERT_TRUE(render->SaveScreenshot(path));
-    Shot img;
-    int comp = 0;
-    uint8_t* data = stbi_load(path.c_str(), &img.w, &img.h, &comp, 4);
-    ASSERT_NE(data, nullptr);
-    img.px.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 4);
-    stbi_image_free(data);
+    const Shot img = Capture(*w.render, "ui_panel.png");
     ASSERT_EQ(img.w, 1280);
 
     auto near = [](const uint8_t* p, Color c, int tol) {
@@ -286,38 +305,19 @@ TEST(UIGL, PanelWithEveryWidgetDrawsOverTheScene) {
 // takes a different path in tiles the UI also covers, which once showed the scene there with red
 // and blue exchanged in blocks round every translucent widget.
 TEST(UIGL, SceneNextToATranslucentWidgetKeepsItsColoursAtAScaledQuality) {
-    RenderSettings::Reset();
-    RenderConfig cfg;
-    cfg.width = 1280;
-    cfg.height = 720;
-    cfg.vsync = false;
-    cfg.paceFrames = false;
-    cfg.qualityLevel = 2;
-    Engine engine{EngineConfig{.headless = false}};
-    std::string error;
-    auto rs = RenderSystem::Create(cfg, &error);
-    ASSERT_NE(rs, nullptr) << error;
-    RenderSystem* render = engine.AddSystem(std::move(rs));
-    engine.scenes().NewScene("tint");
-    RenderSettings::SetSkyColor({0.6f, 0.1f, 0.05f, 1});
-    UISystem* ui = engine.AddSystem(std::make_unique<UISystem>());
-    ui->SetInputSource([](UIInputFrame&) {});
+    Window w;
+    ASSERT_EQ(Open(w, "tint", {0.6f, 0.1f, 0.05f, 1}), "");
+    w.render->SetQualityLevel(2);
     GameObject* canvasObject = CreateGameObject("Canvas");
     canvasObject->AddComponent<Canvas>();
     Builder b{canvasObject};
     UIRect* veil = b.At(canvasObject, "Veil", {900, 500}, {120, 80});
     b.Image(veil, {0, 0, 0, 0.5f});
-    for (int i = 0; i < 3; ++i) engine.Step(1.0f / 60);
-    ASSERT_TRUE(ui->glReady());
+    for (int i = 0; i < 3; ++i) w.engine.Step(1.0f / 60);
+    ASSERT_TRUE(w.ui->glReady());
+    ASSERT_TRUE(w.render->stats().sceneWidth < 1280) << "the scene must go up through the scaled copy";
 
-    std::string path = (std::filesystem::path(CAPTIVE_UI_SHOT_DIR) / "ui_tint.png").string();
-    ASSERT_TRUE(render->SaveScreenshot(path));
-    Shot img;
-    int comp = 0;
-    uint8_t* data = stbi_load(path.c_str(), &img.w, &img.h, &comp, 4);
-    ASSERT_NE(data, nullptr);
-    img.px.assign(data, data + static_cast<size_t>(img.w) * static_cast<size_t>(img.h) * 4);
-    stbi_image_free(data);
+    const Shot img = Capture(*w.render, "ui_tint.png");
     ASSERT_EQ(img.w, 1280);
     const Rect r = veil->screenRect();
     // Sky just outside the widget on every side (inside the tiles it touches), and far from it.
