@@ -19,6 +19,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
+#include "tests/WiredEngine.h"
 
 using namespace engine;
 
@@ -28,12 +29,9 @@ class CompoundEndings : public ::testing::Test {
 protected:
     void SetUp() override {
         App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_NE(engine_, nullptr) << error;
         ASSERT_TRUE(engine_->scenes().LoadBuildList(App::dataPath() + "/scenes/build.json", &error)) << error;
         listener_ = Log::AddListener([this](LogLevel level, const std::string& line) {
             if (level != LogLevel::Info) warnings_.push_back(line);

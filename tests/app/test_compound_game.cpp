@@ -25,6 +25,7 @@
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
+#include "tests/WiredEngine.h"
 
 using namespace engine;
 
@@ -50,12 +51,9 @@ protected:
         engine_.reset();
         App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
         Random::Seed(seed);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_NE(engine_, nullptr) << error;
         std::vector<SceneError> errors;
         ASSERT_TRUE(engine_->scenes().LoadSceneFile(App::dataPath() + "/scenes/classic.json", -1, &errors));
         if (testLayout)

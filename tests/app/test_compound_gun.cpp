@@ -20,6 +20,7 @@
 #include "platform/physics/CharacterController.h"
 #include "player/FirstPersonController.h"
 #include "player/playerCrouch.h"
+#include "tests/WiredEngine.h"
 
 using namespace engine;
 
@@ -29,12 +30,9 @@ class CompoundGun : public ::testing::Test {
 protected:
     void SetUp() override {
         App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_NE(engine_, nullptr) << error;
         std::vector<SceneError> errors;
         ASSERT_TRUE(engine_->scenes().LoadSceneFile(App::dataPath() + "/scenes/classic.json", 1, &errors));
         Run(7);  // past the day title: the controls are back

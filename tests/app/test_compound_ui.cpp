@@ -29,6 +29,7 @@
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "platform/ui/UISystem.h"
+#include "tests/WiredEngine.h"
 
 using namespace engine;
 
@@ -45,12 +46,9 @@ protected:
         Prefs::SetString("GameMode", "Classic");
         Prefs::SetString("Language", language);
         Random::Seed(4);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_NE(engine_, nullptr) << error;
         ASSERT_TRUE(engine_->scenes().LoadBuildList(App::dataPath() + "/scenes/build.json", &error)) << error;
         std::vector<SceneError> errors;
         ASSERT_TRUE(engine_->scenes().LoadSceneNow(1, &errors));

@@ -19,6 +19,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "platform/input/Input.h"
+#include "tests/WiredEngine.h"
 
 using namespace engine;
 
@@ -35,12 +36,9 @@ protected:
         for (auto& [k, v] : settings) Settings::Override(k, v);
         App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
         Random::Seed(4);
-        app::Options o;
-        o.headless = true;
-        engine_ = std::make_unique<Engine>(EngineConfig{});
-        app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
-        ASSERT_TRUE(app::AddSystems(*engine_, o, error)) << error;
+        engine_ = wiredtest::WiredEngine(error);
+        ASSERT_NE(engine_, nullptr) << error;
         std::vector<SceneError> errors;
         ASSERT_TRUE(engine_->scenes().LoadSceneFile(App::dataPath() + "/scenes/classic.json", -1, &errors));
     }
