@@ -2,10 +2,13 @@
 # The main build uses g++; the sanitizer build uses clang, so both compilers build every change.
 BUILD      ?= build
 BUILD_SAN  ?= build-asan
+BUILD_WEB  ?= build-web
+WEB_HOST   ?= 127.0.0.1
+WEB_PORT   ?= 8080
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build build-asan check-layers bench clean
+.PHONY: play test deps build build-asan check-layers bench clean web web-deps web-build test-web
 
 deps:
 	@bash scripts/install-deps.sh
@@ -22,6 +25,25 @@ $(BUILD_SAN)/build.ninja: | deps
 
 build-asan: deps $(BUILD_SAN)/build.ninja
 	cmake --build $(BUILD_SAN) -j $(JOBS)
+
+# The web build: Emscripten + the libraries from Debian's source packages (cached outside the tree).
+# Emscripten's JavaScript tools need Debian's node modules (acorn) whichever node runs them.
+export NODE_PATH := /usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web-deps:
+	@bash scripts/install-web-deps.sh
+
+$(BUILD_WEB)/build.ninja: | web-deps
+	emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+web-build: web-deps $(BUILD_WEB)/build.ninja
+	cmake --build $(BUILD_WEB) -j $(JOBS)
+
+# Serves the game on http://$(WEB_HOST):$(WEB_PORT) (WEB_HOST=0.0.0.0 to reach it from a phone).
+web: web-build
+	node webapp/serve.mjs --host $(WEB_HOST) --port $(WEB_PORT) --root $(BUILD_WEB)/www
+
+test-web: build web-build
+	bash tests/web/run.sh
 
 play: build
 	./$(BUILD)/app/captive

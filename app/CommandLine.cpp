@@ -1,9 +1,10 @@
 // CommandLine.cpp -- strict parsing: every value checked, every unknown flag refused.
 #include "app/CommandLine.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
+
+#include "platform/core/Charconv.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ std::string UsageText() {
   --set KEY=VALUE         override a setting (settings.json), e.g. web.timeoutSeconds=5
   --data-dir DIR          the read-only data folder
   --user-dir DIR          the persistent user folder
-  --trace FILE            write the game's trace (JSON lines)
+  --trace FILE            write the game's trace (JSON lines; - for standard output)
   --log-file FILE         also write the log to FILE
   --log-level LEVEL       info, warning or error
   --autoplay ROUTE        the player bot escapes by gate, heli or sewer

@@ -2,11 +2,19 @@
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include "app/CommandLine.h"
 #include "app/DevTools.h"
+#include "app/TraceProbes.h"
 #include "app/Wiring.h"
 #include "platform/core/App.h"
+#include "platform/core/Browser.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
@@ -20,8 +28,29 @@
 
 namespace {
 
-int Run(const app::Options& o) {
+// Everything one run owns, on the heap: in the browser the frame loop outlives main's stack.
+struct Session {
+    app::Options o;
+    std::unique_ptr<engine::Engine> engine;
+    app::DevTools* devtools = nullptr;
+    app::TraceProbes* probes = nullptr;
+    uint64_t frames = 0;
+    bool readyNotified = false;
+    std::chrono::steady_clock::time_point last = std::chrono::steady_clock::now();
+
+    ~Session() {
+        // The ad worker's handlers post to the engine's job queue, so the SDKs stop (and the
+        // analytics buffer is written) on every way out while the engine still exists.
+        engine::AdNetwork::Shutdown();
+        engine::Analytics::Shutdown();
+        engine.reset();
+    }
+};
+
+// Sets up a run up to its first frame. Returns the exit code when the run ends before it.
+std::optional<int> Start(Session& s) {
     using namespace engine;
+    const app::Options& o = s.o;
     if (!o.logLevel.empty()) {
         LogLevel l;
         Log::ParseLevel(o.logLevel, l);
@@ -58,21 +87,16 @@ int Run(const app::Options& o) {
     EngineConfig cfg;
     cfg.headless = o.headless;
     cfg.headlessFrameTime = o.dt;
-    Engine engine(cfg);
-    // The ad worker's handlers post to the engine's job queue, so the SDKs stop (and the
-    // analytics buffer is written) on every way out while the engine still exists.
-    struct SdkShutdown {
-        ~SdkShutdown() {
-            AdNetwork::Shutdown();
-            Analytics::Shutdown();
-        }
-    } sdkShutdown;
+    s.engine = std::make_unique<Engine>(cfg);
+    Engine& engine = *s.engine;
     app::RegisterAllComponents(ComponentRegistry::Get());
     std::string error;
     if (!app::AddSystems(engine, o, error)) {
         std::cerr << "captive: " << error << "\n";
         return 3;
     }
+    s.probes = engine.AddSystem(std::make_unique<app::TraceProbes>());
+    s.devtools = engine.GetSystem<app::DevTools>();
 
     SceneManager& scenes = engine.scenes();
     std::string buildFile = App::dataPath() + "/scenes/build.json";
@@ -80,7 +104,7 @@ int Run(const app::Options& o) {
         std::cerr << "captive: " << error << "\n";
         return 1;
     }
-    scenes.onSceneLoaded = [](Scene& s) { Trace::Emit("scene_loaded", {{"index", s.buildIndex()}, {"name", s.name()}}); };
+    scenes.onSceneLoaded = [](Scene& sc) { Trace::Emit("scene_loaded", {{"index", sc.buildIndex()}, {"name", sc.name()}}); };
 
     std::vector<SceneError> errors;
     bool loaded = o.sceneFile.empty() ? scenes.LoadSceneNow(o.sceneIndex < 0 ? 0 : o.sceneIndex, &errors)
@@ -90,40 +114,112 @@ int Run(const app::Options& o) {
         for (auto& e : errors) std::cerr << "  " << e.ToString() << "\n";
         return 1;
     }
+    s.last = std::chrono::steady_clock::now();
+    return std::nullopt;
+}
 
-    if (o.headless) {
-        engine.RunHeadless(o.frames, o.simSeconds);
-    } else {
-        using Clock = std::chrono::steady_clock;
-        auto* devtools = engine.GetSystem<app::DevTools>();
-        auto last = Clock::now();
-        uint64_t frames = 0;
-        while (!engine.quitRequested()) {
-            auto now = Clock::now();
-            float dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            // The screenshot is taken inside the last frame, so it shows that frame's debug lines.
-            bool lastFrame = o.frames && frames + 1 >= o.frames;
-            if (lastFrame && !o.screenshot.empty()) devtools->RequestScreenshot(o.screenshot);
-            engine.Step(std::min(dt, 0.1f));  // a long hitch must not tunnel the physics
-            ++frames;
-            if (lastFrame) break;
-            if (o.simSeconds > 0 && Time::time() >= o.simSeconds) break;
-        }
-        if (!o.screenshot.empty()) {
-            bool saved = o.frames ? devtools->screenshotSaved() : app::SaveScreenshot(engine, o.screenshot);
-            if (!saved) {
-                std::cerr << "captive: could not save the screenshot '" << o.screenshot << "'\n";
-                return 1;
-            }
+// One frame of a window run; false once the run is over.
+bool WindowFrame(Session& s) {
+    using Clock = std::chrono::steady_clock;
+    engine::Engine& engine = *s.engine;
+    if (engine.quitRequested()) return false;
+    auto now = Clock::now();
+    float dt = std::chrono::duration<float>(now - s.last).count();
+    s.last = now;
+    // The screenshot is taken inside the last frame, so it shows that frame's debug lines.
+    bool lastFrame = s.o.frames && s.frames + 1 >= s.o.frames;
+    if (lastFrame && !s.o.screenshot.empty()) s.devtools->RequestScreenshot(s.o.screenshot);
+    engine.Step(std::min(dt, 0.1f));  // a long hitch must not tunnel the physics
+    ++s.frames;
+    if (!s.readyNotified) {
+        s.readyNotified = true;
+        engine::Browser::NotifyReady();
+    }
+    if (lastFrame) return false;
+    if (s.o.simSeconds > 0 && engine::Time::time() >= s.o.simSeconds) return false;
+    return !engine.quitRequested();
+}
+
+// Ends a run whose frames are done: the screenshot, the autoplay's verdict, the stores.
+int Finish(Session& s) {
+    engine::Engine& engine = *s.engine;
+    if (!s.o.headless && !s.o.screenshot.empty()) {
+        bool saved = s.o.frames ? s.devtools->screenshotSaved() : app::SaveScreenshot(engine, s.o.screenshot);
+        if (!saved) {
+            std::cerr << "captive: could not save the screenshot '" << s.o.screenshot << "'\n";
+            return 1;
         }
     }
     // Autoplay: 0 once its route's ending has started, 1 when it gave up or the time ran out.
     int exitCode = engine.exitCode();
     if (auto* bot = engine.GetSystem<autoplay::AutoplayBot>()) exitCode = bot->FinishRun();
-    Prefs::Flush();
-    Trace::Close();
+    s.probes->EmitRunStats();
+    engine::Prefs::Flush();
+    engine::Trace::Close();
     return exitCode;
+}
+
+#if defined(__EMSCRIPTEN__)
+
+// The page's frame callback. Window runs step once per animation frame; headless runs step as
+// many fixed frames as fit in a slice of wall time, so a bot run takes seconds.
+void WebFrame(void* arg) {
+    auto* s = static_cast<Session*>(arg);
+    static std::optional<int> exitCode;
+    if (exitCode) {
+        // The stores reach IndexedDB before the page is told the run is over.
+        if (engine::Browser::persistPending()) return;
+        emscripten_cancel_main_loop();
+        const int code = *exitCode;
+        delete s;
+        emscripten_force_exit(code);
+        return;
+    }
+    bool more = true;
+    if (s->o.headless) {
+        const auto sliceEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+        engine::Engine& engine = *s->engine;
+        const uint64_t startFrame = engine::Time::frameCount();
+        while (std::chrono::steady_clock::now() < sliceEnd) {
+            if (engine.quitRequested() || (s->o.frames && engine::Time::frameCount() - startFrame + s->frames >= s->o.frames) ||
+                (s->o.simSeconds > 0 && engine::Time::time() >= s->o.simSeconds - 1e-9)) {
+                more = false;
+                break;
+            }
+            engine.Step(s->o.dt);
+        }
+        s->frames += engine::Time::frameCount() - startFrame;
+        if (!s->readyNotified) {
+            s->readyNotified = true;
+            engine::Browser::NotifyReady();
+        }
+    } else {
+        more = WindowFrame(*s);
+    }
+    if (!more) exitCode = Finish(*s);
+}
+
+#endif
+
+int Run(Session* s) {
+    if (auto early = Start(*s)) {
+        delete s;
+        return *early;
+    }
+#if defined(__EMSCRIPTEN__)
+    // Headless runs go as fast as the page lets them; window runs follow the display.
+    emscripten_set_main_loop_arg(&WebFrame, s, 0, false);
+    if (s->o.headless) emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    emscripten_exit_with_live_runtime();
+    return 0;
+#else
+    std::unique_ptr<Session> owned(s);
+    if (s->o.headless) s->engine->RunHeadless(s->o.frames, s->o.simSeconds);
+    else
+        while (WindowFrame(*s)) {
+        }
+    return Finish(*s);
+#endif
 }
 
 }  // namespace
@@ -139,5 +235,7 @@ int main(int argc, char** argv) {
         std::cout << app::UsageText();
         return 0;
     }
-    return Run(*parsed.options);
+    auto* session = new Session;
+    session->o = *parsed.options;
+    return Run(session);
 }

@@ -1,7 +1,6 @@
 // EnemyAI.cpp -- the guard's frame: speeds, the stop, the door ray, chase memory, then the state chain.
 #include "enemies/EnemyAI.h"
 
-#include <charconv>
 
 #include "frontend/AudioManager.h"
 #include "interaction/doorControl.h"
@@ -9,6 +8,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Charconv.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"

@@ -1,7 +1,6 @@
 // MenuManager.cpp -- the menu's start sequence, page fades, difficulty tables, coins, links, lobby wait, settings.
 #include "frontend/MenuManager.h"
 
-#include <charconv>
 
 #include "frontend/AudioManager.h"
 #include "frontend/CameraPPController.h"
@@ -11,6 +10,7 @@
 #include "game/PrefKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/App.h"
+#include "platform/core/Charconv.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"

@@ -12,6 +12,14 @@ void PauseKey::reflect(engine::Reflector& r) { r.Field("pauseButton", pauseButto
 void PauseKey::Update() {
     using engine::Input;
     using engine::Key;
+    if (Input::sentToBackground()) {
+        // Away from the game (tab hidden, window minimised): come back to the pause menu.
+        gameController* game = gameController::instance.get();
+        engine::GameObject* menu = game ? game->pauseMenu.get() : nullptr;
+        engine::GameObject* button = pauseButton.get();
+        if (game && !(menu && menu->activeInHierarchy()) && button && button->activeInHierarchy()) game->PauseGame();
+        return;
+    }
     if (!Input::GetKeyDown(Key::Escape) && !Input::GetKeyDown(Key::P) &&
         !Input::GetGamepadButtonDown(engine::GamepadButton::Start))
         return;

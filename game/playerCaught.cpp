@@ -2,7 +2,6 @@
 // the final death scenes.
 #include "game/playerCaught.h"
 
-#include <charconv>
 
 #include "enemies/EnemyAI.h"
 #include "enemies/scorpionAI.h"
@@ -12,6 +11,7 @@
 #include "interaction/doorControl.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Charconv.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"

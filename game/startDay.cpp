@@ -129,6 +129,7 @@ engine::Sequence startDay::startNewDay(int currentDay) {
         if (gameController::instance) gameController::instance->DisplayMessage(line, 2);
     }
     if (controllers) controllers->SetActive(true);
+    engine::Trace::Emit("controllable", {{"day", currentDay}});
     if (enemy) enemy->canMove = true;
     if (scorpion) scorpion->canMove = true;
     if (player) player->transform().SetRotation(engine::Quat{});

@@ -2,9 +2,9 @@
 #include "platform/anim/AnimationClip.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
+#include "platform/core/Charconv.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 

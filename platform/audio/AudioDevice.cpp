@@ -5,9 +5,17 @@
 
 #include <cstring>
 
+#if defined(__EMSCRIPTEN__)
+// webapp/library.js: linking it brings in the page helpers SDL's Web Audio backend calls.
+extern "C" void captive_link_sdl_helpers();
+#endif
+
 namespace engine {
 
 std::unique_ptr<AudioDevice> AudioDevice::Open(int preferredRate, std::string& why) {
+#if defined(__EMSCRIPTEN__)
+    captive_link_sdl_helpers();
+#endif
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = std::string("SDL audio unavailable: ") + SDL_GetError();
         return nullptr;

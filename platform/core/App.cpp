@@ -1,6 +1,8 @@
-// App.cpp -- application facts on Linux: XDG folders, locale, DMI, interfaces, xdg-open.
+// App.cpp -- application facts on Linux (XDG folders, locale, DMI, interfaces, xdg-open) and
+// in the browser (the preloaded /data, IndexedDB's /user, navigator, window.open).
 #include "platform/core/App.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fcntl.h>
 #include <ifaddrs.h>
 #include <net/if.h>
@@ -8,6 +10,7 @@
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
@@ -19,6 +22,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/Browser.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
@@ -53,6 +57,22 @@ AppState& S() {
     static AppState s;
     return s;
 }
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+#if defined(__EMSCRIPTEN__)
+
+// The page preloads data/ at /data and mounts IndexedDB at /user before main runs.
+std::string DefaultDataPath() { return "/data"; }
+std::string DefaultUserPath() { return "/user"; }
+bool AnyInterfaceUp() { return Browser::online(); }
+bool Spawn(const std::string& url) { return Browser::OpenUrl(url); }
+
+#else
 
 std::string ExeDir() {
     std::error_code ec;
@@ -91,12 +111,6 @@ bool AnyInterfaceUp() {
     }
     freeifaddrs(list);
     return up;
-}
-
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // Double fork so the handler is reparented to init and never left as our zombie. A
@@ -138,6 +152,8 @@ bool Spawn(const std::string& url) {
     close(status_pipe[0]);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 && n == 0;
 }
+
+#endif
 
 }  // namespace
 
@@ -201,7 +217,12 @@ SystemLanguage App::LanguageFromLocale(std::string_view locale) {
     return SystemLanguage::Unknown;
 }
 
+std::string App::platform() { return Browser::available() ? "WebGL" : "Linux"; }
+
 SystemLanguage App::systemLanguage() {
+#if defined(__EMSCRIPTEN__)
+    if (std::string l = Browser::language(); !l.empty()) return LanguageFromLocale(l);
+#endif
     for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* v = std::getenv(var);
         if (v && v[0]) return LanguageFromLocale(v);
@@ -244,6 +265,9 @@ const char* App::LanguageName(SystemLanguage lang) {
 }
 
 std::string App::deviceModel() {
+#if defined(__EMSCRIPTEN__)
+    return "Browser";
+#endif
     std::ifstream in("/sys/devices/virtual/dmi/id/product_name");
     std::string name;
     if (in) std::getline(in, name);
@@ -317,6 +341,9 @@ void App::SetSafeArea(Rect area) {
 }
 
 int App::processorCount() {
+#if defined(__EMSCRIPTEN__)
+    return 1;  // the web build runs on the page's one thread
+#else
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {
@@ -324,6 +351,7 @@ int App::processorCount() {
         if (n > 0) return n;
     }
     return std::max(1u, std::thread::hardware_concurrency());
+#endif
 }
 
 bool App::OpenURL(std::string_view url) {

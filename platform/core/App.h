@@ -56,7 +56,7 @@ public:
 
     static std::string identifier() { return "com.studio.captive"; }
     static std::string version();
-    static std::string platform() { return "Linux"; }
+    static std::string platform();  // "Linux"; "WebGL" in the browser
 
     // From LC_ALL, LC_MESSAGES, then LANG (first non-empty wins).
     static SystemLanguage systemLanguage();

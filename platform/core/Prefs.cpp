@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +20,8 @@
 #include <vector>
 
 #include "platform/core/App.h"
+#include "platform/core/Browser.h"
+#include "platform/core/Charconv.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
@@ -208,6 +209,8 @@ void FlushLocked(PrefsState& s) {
     if (WriteAtomically(s.path, Encode(s.values), err)) {
         s.dirty = false;
         s.writeFailing = false;
+        // In the browser the folder lives in memory until it is written back to IndexedDB.
+        Browser::PersistUserFolder();
     } else if (!s.writeFailing) {
         s.writeFailing = true;
         Warn("Could not write the preference store " + s.path + ": " + err);

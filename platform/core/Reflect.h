@@ -1,12 +1,12 @@
 // Reflect.h -- the one field visitor each component implements: loading, cloning, inspector.
 #pragma once
 
-#include <charconv>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <vector>
 
+#include "platform/core/Charconv.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 

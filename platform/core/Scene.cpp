@@ -196,7 +196,13 @@ std::shared_ptr<AsyncLoad> SceneManager::LoadSceneAsync(int buildIndex) {
     async_->index = buildIndex;
     async_->path = path;
     async_->op = op;
-    async_->parse = std::async(std::launch::async, [path] {
+#if defined(__EMSCRIPTEN__)
+    // One thread in the page: the file is parsed in the next Tick, the objects over the frames after.
+    constexpr auto kParse = std::launch::deferred;
+#else
+    constexpr auto kParse = std::launch::async;
+#endif
+    async_->parse = std::async(kParse, [path] {
         std::pair<Json, std::vector<SceneError>> r;
         SceneLoader::ReadFile(path, r.first, r.second);
         return r;
@@ -218,7 +224,7 @@ void SceneManager::Tick() {
         async_.reset();
     };
     if (!p.parsed) {
-        if (p.parse.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+        if (p.parse.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
         auto [doc, errs] = p.parse.get();
         p.parsed = true;
         if (!errs.empty()) return fail(std::move(errs));

@@ -6,11 +6,11 @@
 // or through its handle; stopping destroys the frame, so locals (web requests) are released.
 #pragma once
 
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <utility>
 
+#include "platform/core/Coroutine.h"
 #include "platform/core/Object.h"
 
 namespace engine {

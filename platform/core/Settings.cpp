@@ -2,7 +2,6 @@
 #include "platform/core/Settings.h"
 
 #include <cassert>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/App.h"
+#include "platform/core/Charconv.h"
 #include "platform/core/Log.h"
 
 namespace engine {

@@ -16,10 +16,14 @@ namespace {
 struct TraceState {
     std::mutex mutex;
     FILE* file = nullptr;
+    bool ownsFile = false;  // "-" writes to stdout, which is not ours to close
     std::vector<std::pair<int, Trace::Listener>> listeners;
     int nextId = 1;
-    ~TraceState() {
-        if (file) std::fclose(file);
+    ~TraceState() { CloseFile(); }
+    void CloseFile() {
+        if (file && ownsFile) std::fclose(file);
+        else if (file) std::fflush(file);
+        file = nullptr;
     }
 };
 
@@ -34,8 +38,9 @@ bool Trace::Open(const std::string& path) {
     TraceState& s = S();
     {
         std::lock_guard lock(s.mutex);
-        if (s.file) std::fclose(s.file);
-        s.file = std::fopen(path.c_str(), "w");
+        s.CloseFile();
+        s.ownsFile = path != "-";
+        s.file = s.ownsFile ? std::fopen(path.c_str(), "w") : stdout;
         if (s.file) return true;
     }
     Log::Warning("Could not open the trace file " + path);  // unlocked: a listener may emit
@@ -45,8 +50,7 @@ bool Trace::Open(const std::string& path) {
 void Trace::Close() {
     TraceState& s = S();
     std::lock_guard lock(s.mutex);
-    if (s.file) std::fclose(s.file);
-    s.file = nullptr;
+    s.CloseFile();
 }
 
 bool Trace::isOpen() {

@@ -39,10 +39,12 @@ struct SimScroll { Vec2 notches; };
 struct SimTouch { int id; TouchPhase phase; Vec2 pos; };
 struct SimPadButton { GamepadButton b; bool down; };
 struct SimPadAxis { GamepadAxis a; float v; };
-using SimEvent = std::variant<SimKey, SimMove, SimPos, SimButton, SimScroll, SimTouch, SimPadButton, SimPadAxis>;
+struct SimBackground {};
+using SimEvent = std::variant<SimKey, SimMove, SimPos, SimButton, SimScroll, SimTouch, SimPadButton, SimPadAxis, SimBackground>;
 
 struct State {
     uint64_t frame = 1;
+    uint64_t backgroundFrame = 0;  // the frame the app last went to the background
     ButtonState keys[kKeyCount];
     ButtonState mouse[kMouseButtonCount];
     ButtonState pad[kPadButtons];
@@ -325,6 +327,7 @@ void Input::SimulateScroll(Vec2 n) { S().queue.push_back(SimScroll{n}); }
 void Input::SimulateTouch(int id, TouchPhase phase, Vec2 pos) { S().queue.push_back(SimTouch{id, phase, pos}); }
 void Input::SimulateGamepadButton(GamepadButton b, bool down) { S().queue.push_back(SimPadButton{b, down}); }
 void Input::SimulateGamepadAxis(GamepadAxis a, float v) { S().queue.push_back(SimPadAxis{a, v}); }
+void Input::SimulateSentToBackground() { S().queue.push_back(SimBackground{}); }
 
 void Input::SimulateAxis(std::string_view name, float value) {
     if (!std::isfinite(value)) {
@@ -395,6 +398,7 @@ void Input::BeginFrame() {
                         TouchEvent(e.id, e.id, e.phase, e.pos);
                 } else if constexpr (std::is_same_v<T, SimPadButton>) FeedGamepadButton(e.b, e.down);
                 else if constexpr (std::is_same_v<T, SimPadAxis>) FeedGamepadAxis(e.a, e.v);
+                else if constexpr (std::is_same_v<T, SimBackground>) FeedSentToBackground();
             },
             ev);
     }
@@ -457,6 +461,14 @@ void Input::SetGamepadConnected(bool on) {
         for (auto& b : s.pad) Press(b, false);
         for (float& a : s.padAxes) a = 0;
     }
+}
+
+bool Input::sentToBackground() { return S().backgroundFrame == S().frame; }
+
+void Input::FeedSentToBackground() {
+    State& s = S();
+    s.backgroundFrame = s.frame;
+    ReleaseAll();
 }
 
 void Input::ReleaseAll() {

@@ -80,6 +80,10 @@ public:
     // The window backend's hook, called whenever cursorLockActive() changes (and at once when set).
     static void SetCursorLockHandler(std::function<void(bool)> handler);
 
+    // The app went to the background this frame (the window minimised or hidden, the browser tab
+    // hidden): a game pauses itself, since no frames run while it is away.
+    static bool sentToBackground();
+
     // Simulation: applied at the next poll, like real events.
     static void SimulateKey(Key k, bool down);
     static void SimulateMouseMove(Vec2 deltaPixels);
@@ -89,6 +93,7 @@ public:
     static void SimulateTouch(int fingerId, TouchPhase phase, Vec2 position);
     static void SimulateGamepadButton(GamepadButton b, bool down);
     static void SimulateGamepadAxis(GamepadAxis a, float value);
+    static void SimulateSentToBackground();
     // An axis override read by GetAxis and GetAxisRaw at once, until cleared.
     static void SimulateAxis(std::string_view name, float value);
     static void ClearSimulatedAxis(std::string_view name);
@@ -109,6 +114,7 @@ private:
     static void FeedGamepadAxis(GamepadAxis a, float value);
     static void SetGamepadConnected(bool on);
     static void ReleaseAll();  // focus lost: everything held reads as released
+    static void FeedSentToBackground();
 };
 
 }  // namespace engine

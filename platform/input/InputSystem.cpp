@@ -90,19 +90,28 @@ bool FromControllerButton(Uint8 b, GamepadButton& out) {
     }
 }
 
-// Window height for flipping y to a bottom-left origin; 0 when the window is unknown.
-int WindowHeight(Uint32 windowId) {
+SDL_Window* EventWindow(Uint32 windowId) {
     SDL_Window* w = SDL_GetWindowFromID(windowId);
-    if (!w) w = SDL_GetMouseFocus();
-    if (!w) return 0;
-    int width = 0, height = 0;
-    SDL_GetWindowSize(w, &width, &height);
-    return height;
+    return w ? w : SDL_GetMouseFocus();
 }
 
+// Drawable pixels per window unit: events come in window units (CSS pixels in the browser,
+// points on a high-density screen); the UI, the touch list and the renderer count pixels.
+float PixelScale(SDL_Window* w) {
+    if (!w) return 1.0f;
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(w, &ww, &wh);
+    SDL_GL_GetDrawableSize(w, &dw, &dh);
+    return ww > 0 && dw > 0 ? static_cast<float>(dw) / static_cast<float>(ww) : 1.0f;
+}
+
+// Position in drawable pixels with a bottom-left origin.
 Vec2 MousePos(Uint32 windowId, int x, int y) {
-    int h = WindowHeight(windowId);
-    return {static_cast<float>(x), static_cast<float>(h > 0 ? h - y : -y)};
+    SDL_Window* w = EventWindow(windowId);
+    int width = 0, height = 0;
+    if (w) SDL_GetWindowSize(w, &width, &height);
+    const float k = PixelScale(w);
+    return {static_cast<float>(x) * k, static_cast<float>(height > 0 ? height - y : -y) * k};
 }
 
 }  // namespace
@@ -136,11 +145,13 @@ void InputSystem::Impl::Handle(const SDL_Event& e) {
             if (e.key.repeat) break;
             Input::FeedKey(FromScancode(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
             break;
-        case SDL_MOUSEMOTION:
+        case SDL_MOUSEMOTION: {
+            const float k = PixelScale(EventWindow(e.motion.windowID));
             Input::FeedMouseMotion(MousePos(e.motion.windowID, e.motion.x, e.motion.y),
-                                   {static_cast<float>(e.motion.xrel), static_cast<float>(-e.motion.yrel)},
+                                   {static_cast<float>(e.motion.xrel) * k, static_cast<float>(-e.motion.yrel) * k},
                                    e.motion.which == SDL_TOUCH_MOUSEID);
             break;
+        }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             int b = e.button.button == SDL_BUTTON_LEFT     ? 0
@@ -162,8 +173,7 @@ void InputSystem::Impl::Handle(const SDL_Event& e) {
         case SDL_FINGERUP: {
             // Finger coordinates are 0..1 over the window; the touch list wants pixels, bottom-left.
             int w = 0, h = 0;
-            if (SDL_Window* win = SDL_GetWindowFromID(e.tfinger.windowID)) SDL_GetWindowSize(win, &w, &h);
-            else if (SDL_Window* f = SDL_GetMouseFocus()) SDL_GetWindowSize(f, &w, &h);
+            if (SDL_Window* win = EventWindow(e.tfinger.windowID)) SDL_GL_GetDrawableSize(win, &w, &h);
             Vec2 pos{e.tfinger.x * static_cast<float>(w), (1.0f - e.tfinger.y) * static_cast<float>(h)};
             int64_t key = static_cast<int64_t>(e.tfinger.touchId) * 1000003 + static_cast<int64_t>(e.tfinger.fingerId);
             TouchPhase ph = e.type == SDL_FINGERDOWN ? TouchPhase::Began
@@ -212,6 +222,8 @@ void InputSystem::Impl::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             // Keys released while another window had focus never send their key-up.
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Input::ReleaseAll();
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN || e.window.event == SDL_WINDOWEVENT_MINIMIZED)
+                Input::FeedSentToBackground();
             break;
         default: break;
     }

@@ -1,7 +1,6 @@
 // GLRenderer.cpp -- shaders, GPU meshes and textures, shadow map, scene pass and post pass.
 #include "platform/render/GLRenderer.h"
 
-#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <bit>
@@ -17,6 +16,7 @@
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/GLApi.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ProceduralTexture.h"
@@ -192,31 +192,26 @@ void main() {
 }
 )";
 
-const char* kDepthVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kDepthVS = R"(layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
 void main() { gl_Position = uViewProj * (uModel * vec4(aPos, 1.0)); }
 )";
-const char* kDepthFS = R"(#version 330 core
-void main() {}
+const char* kDepthFS = R"(void main() {}
 )";
 
-const char* kLineVS = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
+const char* kLineVS = R"(layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec4 aColor;
 uniform mat4 uViewProj;
 out vec4 vColor;
 void main() { vColor = aColor; gl_Position = uViewProj * vec4(aPos, 1.0); }
 )";
-const char* kLineFS = R"(#version 330 core
-in vec4 vColor;
+const char* kLineFS = R"(in vec4 vColor;
 out vec4 oColor;
 void main() { oColor = vColor; }
 )";
 
-const char* kPostVS = R"(#version 330 core
-out vec2 vUV;
+const char* kPostVS = R"(out vec2 vUV;
 void main() {
     vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
     vUV = p;
@@ -226,8 +221,7 @@ void main() {
 // The copy up to the window as two triangles forming one window-aligned rectangle: llvmpipe
 // runs a texture-only shader over such a rectangle in its 8-bit span path (when the target has
 // no depth buffer and the texture is BGRA), some three times cheaper than the general path.
-const char* kCopyVS = R"(#version 330 core
-out vec2 vUV;
+const char* kCopyVS = R"(out vec2 vUV;
 const vec2 kCorner[6] = vec2[6](vec2(0, 0), vec2(1, 0), vec2(0, 1), vec2(0, 1), vec2(1, 0), vec2(1, 1));
 void main() {
     vUV = kCorner[gl_VertexID];
@@ -235,14 +229,12 @@ void main() {
 }
 )";
 // Bilinear upscale of the post-processed scene to the window.
-const char* kCopyFS = R"(#version 330 core
-in vec2 vUV;
+const char* kCopyFS = R"(in vec2 vUV;
 uniform sampler2D uScene;
 out vec4 oColor;
 void main() { oColor = vec4(texture(uScene, vUV).rgb, 1.0); }
 )";
-const char* kPostFS = R"(#version 330 core
-in vec2 vUV;
+const char* kPostFS = R"(in vec2 vUV;
 uniform sampler2D uScene;
 uniform int uPost;
 uniform int uSwapRB;  // the copy up swaps red and blue (see ProbeCopySwap); undo it ahead
@@ -274,7 +266,11 @@ void main() {
 // CPU time of the calling thread: what submitting costs this thread, not what it waited for.
 double ThreadCpuMs() {
     timespec ts{};
+#if defined(__EMSCRIPTEN__)
+    clock_gettime(CLOCK_MONOTONIC, &ts);  // one thread: its wall time is its CPU time
+#else
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+#endif
     return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
@@ -290,7 +286,8 @@ template <class F> void InGl(F&& f) {
 
 GLuint Compile(GLenum type, const char* src, std::string* error) {
     GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &src, nullptr);
+    const char* parts[2] = {gl::kShaderHeader, src};
+    glShaderSource(s, 2, parts, nullptr);
     glCompileShader(s);
     GLint ok = 0;
     glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
@@ -539,7 +536,7 @@ struct GLRenderer::Impl {
     LitProgram* LitFor(LitKey key, std::string* error = nullptr) {
         auto it = lit.find(key.Pack());
         if (it != lit.end()) return it->second.program ? &it->second : nullptr;
-        std::string defines = "#version 330 core\n#define POINTS " + std::to_string(key.points) +
+        std::string defines = "#define POINTS " + std::to_string(key.points) +
                               "\n#define SHADOW " + std::to_string(key.shadow) + "\n#define DIR " +
                               std::to_string(key.dir) + "\n#define SPOT " + std::to_string(key.spot) +
                               "\n#define FOG " + std::to_string(key.fog) + "\n#define UNLIT " +
@@ -633,7 +630,7 @@ struct GLRenderer::Impl {
         fboH = h;
         // Unsized RGBA given as BGRA: Mesa then stores BGRA, the order its span path samples.
         glBindTexture(GL_TEXTURE_2D, colorTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, gl::kTargetUploadFormat, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -650,7 +647,7 @@ struct GLRenderer::Impl {
             glGenTextures(1, &postTex);
         }
         glBindTexture(GL_TEXTURE_2D, postTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, gl::kTargetUploadFormat, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -669,7 +666,7 @@ struct GLRenderer::Impl {
         }
         shadowSize = size;
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -677,7 +674,8 @@ struct GLRenderer::Impl {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex, 0);
-        glDrawBuffer(GL_NONE);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
         glReadBuffer(GL_NONE);
     }
 
@@ -711,7 +709,7 @@ bool ProbeCopySwap(GLuint copy, GLuint vao) {
     GLuint tex = 0;
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_BGRA, GL_UNSIGNED_BYTE, red);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, gl::kTargetUploadFormat, GL_UNSIGNED_BYTE, red);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -1144,8 +1142,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 InGl([&] { glDrawElements(GL_TRIANGLES, counts[0], GL_UNSIGNED_INT, offsets[0]); });
             else
                 InGl([&] {
-                    glMultiDrawElements(GL_TRIANGLES, counts.data(), GL_UNSIGNED_INT, offsets.data(),
-                                        static_cast<GLsizei>(counts.size()));
+                    gl::MultiDrawElements(counts.data(), offsets.data(), static_cast<GLsizei>(counts.size()));
                 });
             ++st.drawCalls;
             if (depthOnly) return;

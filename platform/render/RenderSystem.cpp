@@ -2,12 +2,16 @@
 #include "platform/render/RenderSystem.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#define STB_IMAGE_WRITE_IMPLEMENTATION  // Debian's compiled libstb is for the desktop only
+#endif
 #include <stb_image_write.h>
 
 #include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/App.h"
+#include "platform/core/Browser.h"
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -67,9 +71,16 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& cfgIn, st
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked))
         return fail("cannot open a display: no X11 or Wayland display is available (set "
                     "SDL_VIDEODRIVER=offscreen to render without one, or use --headless)");
+#if defined(__EMSCRIPTEN__)
+    // WebGL2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     // The scene draws into its own target with its own depth buffer. A window without depth or
     // stencil lets llvmpipe take its 8-bit span path for the copy up (a third of the cost).
@@ -81,11 +92,15 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& cfgIn, st
                                    cfg.height, flags);
     if (!win->window) return fail(std::string("cannot open a window on the display: ") + SDL_GetError());
     win->context = SDL_GL_CreateContext(win->window);
-    if (!win->context) return fail(std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError());
+    if (!win->context) return fail(std::string("cannot create an OpenGL context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(win->window, win->context);
     win->fullscreen = cfg.fullscreen;
+#if defined(__EMSCRIPTEN__)
+    win->vsync = true;  // the page draws once per animation frame; swap intervals do not apply
+#else
     win->vsync = cfg.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!cfg.vsync) SDL_GL_SetSwapInterval(0);
+#endif
     rs->window_ = std::move(win);
     rs->gl_ = std::make_unique<GLRenderer>();
     std::string why;
@@ -133,9 +148,26 @@ void RenderSystem::PublishScreenSize() {
     if (!window_) return;
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(window_->window, &w, &h);
-    if (w > 0 && h > 0 && (w != App::screenWidth() || h != App::screenHeight())) {
+    if (w <= 0 || h <= 0) return;
+    const bool resized = w != App::screenWidth() || h != App::screenHeight();
+    if (!Browser::available()) {
+        if (resized) {
+            App::SetScreenSize(w, h);
+            App::SetSafeArea({0, 0, static_cast<float>(w), static_cast<float>(h)});
+        }
+        return;
+    }
+    // A notched phone's insets change as it turns; reading the page's style is not free, so
+    // they are looked at on a resize and twice a second.
+    static int sinceInsets = 0;
+    if (!resized && ++sinceInsets < 30) return;
+    sinceInsets = 0;
+    const Browser::Insets in = Browser::safeAreaInsets(Browser::devicePixelRatio());
+    // The safe area's origin is bottom-left, in drawable pixels.
+    const Rect safe{in.left, in.bottom, std::max(1.0f, w - in.left - in.right), std::max(1.0f, h - in.top - in.bottom)};
+    if (resized || !(safe == App::safeArea())) {
         App::SetScreenSize(w, h);
-        App::SetSafeArea({0, 0, static_cast<float>(w), static_cast<float>(h)});
+        App::SetSafeArea(safe);
     }
 }
 
@@ -172,6 +204,9 @@ void RenderSystem::SetTargetFrameRate(int fps) {
 }
 
 void RenderSystem::PaceFrame() {
+#if defined(__EMSCRIPTEN__)
+    return;  // the browser paces frames (one per animation frame); sleeping would block the page
+#endif
     if (window_) pacer_.Wait();
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PageTimer.h"
 #include "platform/core/Settings.h"
 
 namespace engine {
@@ -45,6 +46,36 @@ using Clock = std::chrono::steady_clock;
 using sdkdetail::BannerState;
 using sdkdetail::RewardedState;
 
+#if defined(__EMSCRIPTEN__)
+// The page has one thread: events run from its event loop between frames, in due-time order
+// (the page's timers keep it), never inside a frame. A task posted before a Stop never runs.
+class Worker {
+public:
+    void Start() {}
+    void Stop() { ++generation_; }
+
+    void Post(float delaySeconds, std::function<void()> fn) {
+        ++pending_;
+        PostToPage(delaySeconds, [this, gen = generation_, fn = std::move(fn)] {
+            --pending_;
+            if (gen != generation_) return;
+            running_ = true;
+            fn();
+            running_ = false;
+        });
+    }
+
+    bool onWorker() const { return running_; }
+    std::recursive_mutex& runLock() { return run_; }
+    int pending() { return pending_; }
+
+private:
+    std::recursive_mutex run_;
+    uint64_t generation_ = 0;
+    int pending_ = 0;
+    bool running_ = false;
+};
+#else
 class Worker {
 public:
     ~Worker() { Stop(); }
@@ -131,6 +162,7 @@ private:
     bool stop_ = false;
     int running_ = 0;
 };
+#endif
 
 Worker& W() {
     static Worker w;

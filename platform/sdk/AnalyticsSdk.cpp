@@ -16,8 +16,10 @@
 #include <vector>
 
 #include "platform/core/App.h"
+#include "platform/core/Browser.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
+#include "platform/core/PageTimer.h"
 #include "platform/core/Settings.h"
 
 namespace fs = std::filesystem;
@@ -87,6 +89,10 @@ public:
     }
 
     void Flush() {
+#if defined(__EMSCRIPTEN__)
+        WriteOut();
+        return;
+#endif
         {
             std::lock_guard<std::mutex> l(m_);
             if (!writer_.joinable()) return;
@@ -134,6 +140,13 @@ public:
             previous = std::move(checker_);
         }
         JoinOrDetach(previous);
+#if defined(__EMSCRIPTEN__)
+        PostToPage(delay, [this, result, done = std::move(done)] {
+            status_ = result;
+            if (done) done(result);
+        });
+        return;
+#endif
         std::thread t([this, result, delay, done = std::move(done)] {
             std::this_thread::sleep_for(std::chrono::duration<float>(delay < 0 ? 0 : delay));
             status_ = result;
@@ -174,8 +187,31 @@ private:
         maxFiles_ = std::max(1, Settings::GetInt("analytics.maxFiles", 3));
         float secs = Settings::GetFloat("analytics.flushSeconds", 2.f);
         period_ = std::chrono::milliseconds(static_cast<int>((secs > 0.01f ? secs : 0.01f) * 1000));
+#if defined(__EMSCRIPTEN__)
+        if (!writerScheduled_) {
+            writerScheduled_ = true;
+            ScheduleWrite();
+        }
+#else
         writer_ = std::thread([this] { WriterLoop(); });
+#endif
     }
+
+#if defined(__EMSCRIPTEN__)
+    // The page's stand-in for the writer thread: a write every period until shutdown.
+    void ScheduleWrite() {
+        const float secs = std::chrono::duration<float>(period_).count();
+        PostToPage(secs, [this] {
+            if (stop_) {
+                writerScheduled_ = false;
+                return;
+            }
+            WriteOut();
+            ScheduleWrite();
+        });
+    }
+    bool writerScheduled_ = false;
+#endif
 
     void WriterLoop() {
         std::unique_lock<std::mutex> l(m_);
@@ -234,6 +270,8 @@ private:
         }
         out.flush();
         if (!out && logErrors) engine::Log::Warning("analytics: could not write " + file);
+        out.close();
+        Browser::PersistUserFolder();
     }
 
     std::mutex m_;

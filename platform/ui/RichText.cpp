@@ -1,8 +1,9 @@
 // RichText.cpp -- the markup parser for text widgets.
 #include "platform/ui/RichText.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "platform/core/Charconv.h"
 
 namespace engine {
 

@@ -1,18 +1,18 @@
 // UIGLBackend.cpp -- the OpenGL 3 backend of Dear ImGui, used inside the renderer's overlay.
 #include "platform/ui/UIGLBackend.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
 #include <cstdint>
 
 #include "platform/core/Log.h"
+#include "platform/render/GLApi.h"
 
 namespace engine::UIGLBackend {
 
 bool Init() {
-    if (!ImGui_ImplOpenGL3_Init("#version 330")) {
+    if (!ImGui_ImplOpenGL3_Init(engine::gl::kImGuiGlslVersion)) {
         Log::Error("UI: the OpenGL 3 renderer failed to start; the UI will not be drawn");
         return false;
     }

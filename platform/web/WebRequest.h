@@ -72,9 +72,12 @@ public:
 private:
     friend class WebSystem;
     WebRequest(std::string url, bool post, std::string body);
-    // Called by the system when the transfer ended with curl result `code`.
+    // Called by the system when the transfer ended with backend result `code` (curl's code;
+    // in the browser the HTTP status, 0 for a network error).
     void Complete(int code);
     void Fail(std::string message);
+    // The whole-transfer limit: SetTimeout's, else the setting, sanitised.
+    float TimeLimitSeconds() const;
     static size_t OnData(char* data, size_t size, size_t count, void* self);
 
     std::string url_;
@@ -89,7 +92,7 @@ private:
     std::string error_;
     std::string text_;
     std::string errorBuffer_;
-    void* easy_ = nullptr;  // the transfer's curl handle while it runs
+    void* easy_ = nullptr;  // the transfer's handle while it runs (curl easy / fetch slot)
     WebSystem* system_ = nullptr;
 };
 

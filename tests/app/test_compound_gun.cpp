@@ -29,7 +29,7 @@ namespace {
 class CompoundGun : public ::testing::Test {
 protected:
     void SetUp() override {
-        App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        wiredtest::FreshStart();  // not the player's own store: a stored difficulty changes the guard
         std::string error;
         engine_ = wiredtest::WiredEngine(error);
         ASSERT_NE(engine_, nullptr) << error;

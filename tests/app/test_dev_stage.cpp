@@ -34,7 +34,7 @@ protected:
     }
     void Load(std::initializer_list<std::pair<const char*, const char*>> settings) {
         for (auto& [k, v] : settings) Settings::Override(k, v);
-        App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        wiredtest::FreshStart();  // not the player's own store: a stored difficulty changes the guard
         Random::Seed(4);
         std::string error;
         engine_ = wiredtest::WiredEngine(error);

@@ -1,0 +1,112 @@
+// Browser.cpp -- calls into the page (webapp/pre.js defines the Module.captive* side).
+#include "platform/core/Browser.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#include <cstdlib>
+#endif
+
+#include <cstdio>
+
+namespace engine::Browser {
+
+#if defined(__EMSCRIPTEN__)
+
+namespace {
+
+UiQuery& Query() {
+    static UiQuery q;
+    return q;
+}
+
+// Strings handed from JavaScript are malloc'ed UTF-8; null when the page has nothing.
+std::string Take(char* s) {
+    std::string out = s ? s : "";
+    std::free(s);
+    return out;
+}
+
+}  // namespace
+
+EM_JS(double, captive_js_dpr, (), { return window.devicePixelRatio || 1; });
+EM_JS(double, captive_js_inset, (int side), {
+    var p = document.getElementById('safe-area-probe');
+    if (!p) return 0;
+    var cs = getComputedStyle(p);
+    var v = [cs.paddingLeft, cs.paddingTop, cs.paddingRight, cs.paddingBottom][side];
+    return parseFloat(v) || 0;
+});
+EM_JS(void, captive_js_persist, (), { if (Module.captivePersist) Module.captivePersist(); });
+EM_JS(int, captive_js_persist_pending, (), { return Module.captivePersistPending ? (Module.captivePersistPending() ? 1 : 0) : 0; });
+EM_JS(int, captive_js_open, (const char* url), {
+    var w = window.open(UTF8ToString(url), '_blank', 'noopener');
+    // With noopener the handle is null even when the tab opened; only an exception means no.
+    return 1;
+});
+EM_JS(char*, captive_js_string, (int which), {
+    var s = which == 0 ? (navigator.language || '') : (navigator.userAgent || '');
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+EM_JS(int, captive_js_online, (), { return navigator.onLine === false ? 0 : 1; });
+EM_JS(void, captive_js_ready, (), { if (Module.captiveReady) Module.captiveReady(); });
+EM_JS(void, captive_js_exit, (int code), { if (Module.onExit) Module.onExit(code); });
+
+bool available() { return true; }
+
+float devicePixelRatio() {
+    const double r = captive_js_dpr();
+    return r > 0 && r < 16 ? static_cast<float>(r) : 1.0f;
+}
+
+Insets safeAreaInsets(float dpr) {
+    Insets in;
+    in.left = static_cast<float>(captive_js_inset(0)) * dpr;
+    in.top = static_cast<float>(captive_js_inset(1)) * dpr;
+    in.right = static_cast<float>(captive_js_inset(2)) * dpr;
+    in.bottom = static_cast<float>(captive_js_inset(3)) * dpr;
+    return in;
+}
+
+void PersistUserFolder() { captive_js_persist(); }
+bool persistPending() { return captive_js_persist_pending() != 0; }
+bool OpenUrl(const std::string& url) { return captive_js_open(url.c_str()) != 0; }
+std::string language() { return Take(captive_js_string(0)); }
+std::string userAgent() { return Take(captive_js_string(1)); }
+bool online() { return captive_js_online() != 0; }
+void NotifyReady() { captive_js_ready(); }
+void NotifyExit(int code) { captive_js_exit(code); }
+void SetUiQuery(UiQuery query) { Query() = std::move(query); }
+
+#else
+
+bool available() { return false; }
+float devicePixelRatio() { return 1.0f; }
+Insets safeAreaInsets(float) { return {}; }
+void PersistUserFolder() {}
+bool persistPending() { return false; }
+bool OpenUrl(const std::string&) { return false; }
+std::string language() { return {}; }
+std::string userAgent() { return {}; }
+bool online() { return false; }
+void NotifyReady() {}
+void NotifyExit(int) {}
+void SetUiQuery(UiQuery) {}
+
+#endif
+
+}  // namespace engine::Browser
+
+#if defined(__EMSCRIPTEN__)
+// Called by Module.captiveUiQuery: `{"x":..,"y":..,"w":..,"h":..}` in drawable pixels, or "null".
+extern "C" EMSCRIPTEN_KEEPALIVE const char* captive_ui_query(const char* name) {
+    static char buf[160];
+    auto& q = engine::Browser::Query();
+    std::optional<engine::Rect> r = q ? q(name ? name : "") : std::nullopt;
+    if (!r) return "null";
+    std::snprintf(buf, sizeof buf, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}", r->x, r->y, r->width, r->height);
+    return buf;
+}
+#endif
