@@ -14,8 +14,7 @@ namespace app {
 
 TraceProbes::TraceProbes()
     : player_(engine::Settings::GetBool("debug.tracePlayer")),
-      fps_(engine::Settings::GetBool("debug.traceFps")),
-      startFrame_(engine::Time::frameCount()) {
+      fps_(engine::Settings::GetBool("debug.traceFps")) {
     // Rectangles in drawable pixels with a top-left origin, as the page's canvas counts them.
     engine::Browser::SetUiQuery([](const std::string& name) -> std::optional<engine::Rect> {
         engine::GameObject* go = engine::FindObject(name);
@@ -30,6 +29,12 @@ TraceProbes::TraceProbes()
 TraceProbes::~TraceProbes() { engine::Browser::SetUiQuery(nullptr); }
 
 void TraceProbes::OnEndFrame() {
+    // The count starts after the first frame, so the first scene's load is not in it.
+    if (!counting_) {
+        counting_ = true;
+        start_ = Clock::now();
+        startFrame_ = engine::Time::frameCount();
+    }
     const double now = engine::Time::unscaledTime();
     ++fpsFrames_;
     if (fps_ && now >= nextFps_) {
@@ -47,8 +52,8 @@ void TraceProbes::OnEndFrame() {
 }
 
 void TraceProbes::EmitRunStats() const {
-    const double wall = std::chrono::duration<double>(Clock::now() - start_).count();
-    const uint64_t frames = engine::Time::frameCount() - startFrame_;
+    const double wall = counting_ ? std::chrono::duration<double>(Clock::now() - start_).count() : 0.0;
+    const uint64_t frames = counting_ ? engine::Time::frameCount() - startFrame_ : 0;
     engine::Trace::Emit("run_stats", {{"frames", frames},
                                       {"seconds_wall", wall},
                                       {"us_per_frame", frames ? wall * 1e6 / static_cast<double>(frames) : 0.0}});

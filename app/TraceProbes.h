@@ -16,13 +16,14 @@ public:
     const char* name() const override { return "traceprobes"; }
     void OnEndFrame() override;
 
-    // Emits "run_stats" {frames, seconds_wall, us_per_frame} for the frames since the start.
+    // Emits "run_stats" {frames, seconds_wall, us_per_frame} for the frames after the first.
     void EmitRunStats() const;
 
 private:
     using Clock = std::chrono::steady_clock;
     bool player_ = false, fps_ = false;
-    Clock::time_point start_ = Clock::now();
+    bool counting_ = false;
+    Clock::time_point start_{};
     uint64_t startFrame_ = 0;
     double nextPlayer_ = 1.0, nextFps_ = 1.0;
     uint64_t fpsFrames_ = 0;

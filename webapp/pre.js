@@ -96,6 +96,47 @@
   };
   Module.captivePersistPending = function () { return persistBusy || persistAgain; };
 
+  // While a UI text field is edited, a real text box lies over it: the only way to bring up a
+  // phone's keyboard. Its keys stay in the box (the game's key handlers listen on the window).
+  var textBox = null;
+  function canvasScale() {
+    var canvas = Module.canvas, box = canvas.getBoundingClientRect();
+    return { box: box, sx: box.width / (canvas.width || 1), sy: box.height / (canvas.height || 1) };
+  }
+  Module.captiveTextInput = function (show, x, y, w, h, text) {
+    if (!show) {
+      if (textBox) { var b = textBox; textBox = null; b.remove(); }
+      return;
+    }
+    if (!textBox) {
+      textBox = document.createElement('input');
+      textBox.type = 'text';
+      textBox.id = 'captive-text-input';
+      textBox.autocomplete = 'off';
+      textBox.style.cssText = 'position:fixed;z-index:10;box-sizing:border-box;margin:0;border:0;padding:0 0.4em;' +
+        'background:rgba(20,20,24,0.92);color:#eee;font:16px sans-serif;outline:1px solid #a33;';
+      var send = function (done) {
+        Module.ccall('captive_text_input', null, ['string', 'number'], [textBox ? textBox.value : '', done ? 1 : 0]);
+      };
+      ['keydown', 'keyup', 'keypress'].forEach(function (type) {
+        textBox.addEventListener(type, function (e) {
+          e.stopPropagation();
+          if (type === 'keydown' && (e.key === 'Enter' || e.key === 'Escape')) { e.preventDefault(); send(true); }
+        });
+      });
+      textBox.addEventListener('input', function () { send(false); });
+      textBox.addEventListener('blur', function () { if (textBox) send(true); });
+      document.body.appendChild(textBox);
+    }
+    var c = canvasScale();
+    textBox.style.left = (c.box.left + x * c.sx) + 'px';
+    textBox.style.top = (c.box.top + y * c.sy) + 'px';
+    textBox.style.width = Math.max(40, w * c.sx) + 'px';
+    textBox.style.height = Math.max(24, h * c.sy) + 'px';
+    textBox.value = text;
+    textBox.focus();
+  };
+
   // The screen rectangle of a named, visible UI object in CSS pixels of the page, or null.
   Module.captiveUiQuery = function (name) {
     var canvas = Module.canvas;

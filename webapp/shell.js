@@ -348,7 +348,11 @@
 
   function registerServiceWorker() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext || build.id === 'dev') return;
-    navigator.serviceWorker.register('sw.js').catch((err) => console.warn('captive: no offline copy: ' + err.message));
+    const known = !!navigator.serviceWorker.controller;
+    navigator.serviceWorker.register('sw.js')
+      // Each start looks for a newer build; the browser's own check comes late or not at all.
+      .then((registration) => { const T = Math.round(performance.timeOrigin) % 100000; console.log('captive: SWDBG ' + T + ' known=' + known); return known ? registration.update().then(() => console.log('captive: SWDBG ' + T + ' updated ' + !!registration.installing + ' ' + !!registration.waiting + ' ' + (registration.active && registration.active.state)), (e) => console.log('captive: SWDBG upd err ' + e)) : null; })
+      .catch((err) => console.warn('captive: no offline copy: ' + err.message));
   }
 
   // A new build taking over while this page still downloads would mix two builds' files.

@@ -19,6 +19,11 @@ UiQuery& Query() {
     return q;
 }
 
+TextHandler& Typing() {
+    static TextHandler h;
+    return h;
+}
+
 // Strings handed from JavaScript are malloc'ed UTF-8; null when the page has nothing.
 std::string Take(char* s) {
     std::string out = s ? s : "";
@@ -51,6 +56,9 @@ EM_JS(char*, captive_js_string, (int which), {
     return p;
 });
 EM_JS(int, captive_js_online, (), { return navigator.onLine === false ? 0 : 1; });
+EM_JS(void, captive_js_text_input, (int show, double x, double y, double w, double h, const char* text), {
+    if (Module.captiveTextInput) Module.captiveTextInput(show != 0, x, y, w, h, show ? UTF8ToString(text) : '');
+});
 EM_JS(void, captive_js_ready, (), { if (Module.captiveReady) Module.captiveReady(); });
 EM_JS(void, captive_js_exit, (int code), { if (Module.onExit) Module.onExit(code); });
 
@@ -80,6 +88,16 @@ void NotifyReady() { captive_js_ready(); }
 void NotifyExit(int code) { captive_js_exit(code); }
 void SetUiQuery(UiQuery query) { Query() = std::move(query); }
 
+void ShowTextInput(Rect r, const std::string& text, TextHandler handler) {
+    Typing() = std::move(handler);
+    captive_js_text_input(1, r.x, r.y, r.width, r.height, text.c_str());
+}
+
+void HideTextInput() {
+    Typing() = nullptr;
+    captive_js_text_input(0, 0, 0, 0, 0, "");
+}
+
 #else
 
 bool available() { return false; }
@@ -94,6 +112,8 @@ bool online() { return false; }
 void NotifyReady() {}
 void NotifyExit(int) {}
 void SetUiQuery(UiQuery) {}
+void ShowTextInput(Rect, const std::string&, TextHandler) {}
+void HideTextInput() {}
 
 #endif
 
@@ -108,5 +128,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* captive_ui_query(const char* name) {
     if (!r) return "null";
     std::snprintf(buf, sizeof buf, "{\"x\":%.1f,\"y\":%.1f,\"w\":%.1f,\"h\":%.1f}", r->x, r->y, r->width, r->height);
     return buf;
+}
+
+// Called by the page's text box on every change (done = 0) and when editing ends (done = 1).
+extern "C" EMSCRIPTEN_KEEPALIVE void captive_text_input(const char* text, int done) {
+    engine::Browser::TextHandler h = engine::Browser::Typing();  // a copy: the handler may hide the box
+    if (h) h(text ? text : "", done != 0);
 }
 #endif

@@ -40,6 +40,13 @@ void NotifyReady();
 // Tells the page the program ended with `code` (the page logs it).
 void NotifyExit(int code);
 
+// A phone's keyboard comes up only for a page's own text box: while a UI text field is edited,
+// the page lays one over it (rectangle in drawable pixels, top-left origin). What is typed there
+// comes back through the handler as the field's whole new text; `done` when editing ends.
+using TextHandler = std::function<void(const std::string& text, bool done)>;
+void ShowTextInput(Rect drawablePixels, const std::string& text, TextHandler handler);
+void HideTextInput();
+
 // Named screen rectangles the page may ask for (browser tests tap the real buttons): the
 // callback answers a name with a rectangle in drawable pixels, top-left origin, or nothing.
 using UiQuery = std::function<std::optional<Rect>(const std::string& name)>;

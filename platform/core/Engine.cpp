@@ -189,7 +189,7 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::RunFixedSteps(float scaledDt) {
+void Engine::RunFixedSteps(float scaledDt, bool timed) {
     const float fdt = Time::fixedDeltaTime();
     fixedAccumulator_ += scaledDt;
     int steps = 0;
@@ -203,9 +203,9 @@ void Engine::RunFixedSteps(float scaledDt) {
             Component* c = active_[i];
             if (c && c->started_) c->FixedUpdate();
         }
-        const auto systemsStart = Clock::now();
+        const auto systemsStart = timed ? Clock::now() : Clock::time_point{};
         for (auto& s : systems_) s->OnFixedStep(fdt);
-        phaseTimes_.fixedSystemsMs += std::chrono::duration<double, std::milli>(Clock::now() - systemsStart).count();
+        if (timed) phaseTimes_.fixedSystemsMs += std::chrono::duration<double, std::milli>(Clock::now() - systemsStart).count();
         Time::inFixed_ = false;
     }
     if (steps == cfg_.maxFixedStepsPerFrame) fixedAccumulator_ = std::min<double>(fixedAccumulator_, fdt);
@@ -213,8 +213,16 @@ void Engine::RunFixedSteps(float scaledDt) {
 
 void Engine::Step(float realDt) {
     using Ms = std::chrono::duration<double, std::milli>;
-    auto t0 = Clock::now();
+#if defined(__EMSCRIPTEN__)
+    // A clock read is a call out to the page (performance.now()), dozens a frame: a headless
+    // page run, which nobody watches the phases of, does without them.
+    const bool timed = !cfg_.headless;
+#else
+    const bool timed = true;
+#endif
+    auto t0 = timed ? Clock::now() : Clock::time_point{};
     auto mark = [&](int phase, Clock::time_point& since) {
+        if (!timed) return;
         auto now = Clock::now();
         phaseTimes_.ms[phase] = Ms(now - since).count();
         since = now;
@@ -233,7 +241,7 @@ void Engine::Step(float realDt) {
     scenes_->Tick();
     mark(0, t0);
 
-    RunFixedSteps(Time::deltaTime_);
+    RunFixedSteps(Time::deltaTime_, timed);
     mark(1, t0);
 
     RunStarts();
@@ -274,7 +282,7 @@ void Engine::Step(float realDt) {
     // At most one store write a frame, however many preferences changed in it.
     if (Prefs::dirty()) Prefs::Flush();
     mark(11, t0);
-    phaseTimes_.ms[12] = Ms(Clock::now() - frameStart).count();
+    if (timed) phaseTimes_.ms[12] = Ms(Clock::now() - frameStart).count();
 }
 
 void Engine::RunHeadless(uint64_t frames, double seconds) {

@@ -116,7 +116,7 @@ public:
     void RemovePreUpdateHook(int id);
 
 private:
-    void RunFixedSteps(float scaledDt);
+    void RunFixedSteps(float scaledDt, bool timed);
     void RunStarts();
     template <class F> void ForEachActive(F&& f);
     void CompactLists();

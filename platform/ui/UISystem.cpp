@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "platform/core/App.h"
+#include "platform/core/Browser.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -356,6 +357,23 @@ void UISystem::Focus(UIInputField* field) {
     if (cur == field) return;
     impl_->focused = Ref<Component>(static_cast<Component*>(field));
     if (cur) cur->DeactivateInputField();
+    if (!Browser::available()) return;
+    if (!field) {
+        Browser::HideTextInput();
+        return;
+    }
+    // In the browser the page's own text box takes the typing (it brings up a phone's keyboard).
+    const UIRect* box = field->GetComponent<UIRect>();
+    const Rect r = box ? box->screenRect() : Rect{};
+    const float screenH = screenSize().y;
+    Ref<Component> ref(static_cast<Component*>(field));
+    Browser::ShowTextInput({r.x, screenH - (r.y + r.height), r.width, r.height}, field->text(),
+                           [ref](const std::string& text, bool done) {
+                               auto* f = static_cast<UIInputField*>(ref.get());
+                               if (!f) return;
+                               f->SetText(text);
+                               if (done) f->DeactivateInputField();
+                           });
 }
 UIInputField* UISystem::focused() const { return static_cast<UIInputField*>(impl_->focused.get()); }
 void UISystem::OpenPopup(UIDropdown* d) {

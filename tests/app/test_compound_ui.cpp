@@ -209,6 +209,24 @@ TEST_F(CompoundUi, escape_and_the_pads_start_button_pause_and_resume_only_while_
     }
 }
 
+TEST_F(CompoundUi, going_to_the_background_pauses_a_running_game_and_never_resumes_a_paused_one) {
+    Load("EN");
+    Seconds(1);
+    Input::SimulateSentToBackground();
+    engine_->Step(1.0f / 60);
+    EXPECT_FALSE(Shown("Canvas/PauseMenu")) << "no pause under the day title";
+    Seconds(5.5f);
+    ASSERT_TRUE(Shown("Canvas/Controls/PauseBtn"));
+    for (int away = 0; away < 2; ++away) {
+        SCOPED_TRACE(away == 0 ? "playing" : "already paused");
+        Input::SimulateSentToBackground();
+        engine_->Step(1.0f / 60);
+        engine_->Step(1.0f / 60);
+        EXPECT_TRUE(Shown("Canvas/PauseMenu"));
+        EXPECT_EQ(Time::timeScale(), 0);
+    }
+}
+
 TEST_F(CompoundUi, the_caught_panel_shows_at_every_capture_and_is_gone_when_the_controls_return) {
     Load("EN");
     Seconds(6.5f);

@@ -50,9 +50,9 @@ export function phoneContext(browser, extra = {}) {
   return browser.newContext({ ...PHONE, serviceWorkers: 'block', locale: 'en-US', ...extra });
 }
 
-// Starts webapp/serve.mjs on a free loopback port; resolves to {url, stop, log}.
-export async function startServer(root = WWW) {
-  const child = spawn(process.execPath, [path.join(ROOT, 'webapp/serve.mjs'), '--host', '127.0.0.1', '--port', '0', '--root', root], {
+// Starts webapp/serve.mjs on a free loopback port (or `port`); resolves to {url, stop, log}.
+export async function startServer(root = WWW, port = 0) {
+  const child = spawn(process.execPath, [path.join(ROOT, 'webapp/serve.mjs'), '--host', '127.0.0.1', '--port', String(port), '--root', root], {
     stdio: ['ignore', 'pipe', 'pipe'],
   });
   const log = [];
