@@ -137,6 +137,11 @@
     textBox.focus();
   };
 
+  // Whether a click may lock the pointer: only while the game wants the mouse for looking.
+  Module.captivePointerLockAllowed = function () {
+    return !!(Module.ccall && Module.ccall('captive_pointer_lock_wanted', 'number', [], []));
+  };
+
   // The screen rectangle of a named, visible UI object in CSS pixels of the page, or null.
   Module.captiveUiQuery = function (name) {
     var canvas = Module.canvas;

@@ -2,6 +2,9 @@
 #include "platform/input/InputSystem.h"
 
 #include <SDL.h>
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
 
 #include <algorithm>
 #include <vector>
@@ -115,6 +118,11 @@ Vec2 MousePos(Uint32 windowId, int x, int y) {
 }
 
 }  // namespace
+
+#if defined(__EMSCRIPTEN__)
+// Asked by the page before it locks the pointer on a click: only while play wants the mouse.
+extern "C" EMSCRIPTEN_KEEPALIVE int captive_pointer_lock_wanted() { return Input::cursorLockActive() ? 1 : 0; }
+#endif
 
 struct InputSystem::Impl {
     bool sdl = false;

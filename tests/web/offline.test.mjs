@@ -66,7 +66,7 @@ test('the game installs, plays offline, and a new build takes over the offline c
     // which stores the new files and drops the old copy.
     await page.goto(url + '?trace=1');
     await waitForReady(page, 90000);
-    await until(async () => JSON.stringify(await cacheNames()) === JSON.stringify(['captive-' + secondId]), 60000, 'the new build replacing the stored copy').catch((e) => { console.log('DEBUG', con.lines.filter((l) => /SWDBG/i.test(l)).join('\n')); throw e; });
+    await until(async () => JSON.stringify(await cacheNames()) === JSON.stringify(['captive-' + secondId]), 60000, 'the new build replacing the stored copy').catch(async (e) => { console.log('DEBUG', con.lines.filter((l) => /SWDBG/i.test(l)).join('\n')); for (const w of context.serviceWorkers()) console.log('SW', w.url(), await w.evaluate(async () => [BUILD.id, self.serviceWorker && self.serviceWorker.state, await caches.keys(), self.registration.active && self.registration.active.state, !!self.registration.waiting, !!self.registration.installing]).catch(e => e.message)); throw e; });
     const response = await page.goto(url + '?trace=1');
     assert.equal(response.fromServiceWorker(), true);
     await waitForReady(page, 90000);
