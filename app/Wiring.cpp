@@ -8,6 +8,7 @@
 #include "frontend/FrontendComponents.h"
 #include "game/GameComponents.h"
 #include "interaction/InteractionComponents.h"
+#include "online/OnlineComponents.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/App.h"
@@ -44,6 +45,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     captive::registerInteractionComponents(registry);
     captive::registerFrontendComponents(registry);
     captive::registerServiceComponents(registry);
+    captive::registerOnlineComponents(registry);
 }
 
 bool AddSystems(engine::Engine& engine, const Options& options, std::string& error) {

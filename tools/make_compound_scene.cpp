@@ -1270,6 +1270,14 @@ json UiButton(const std::string& name, const char* key, const char* english, jso
             {"children", json::array({label})}};
 }
 
+// The rating page is a deployment setting; the button's Hyperlink opens it.
+json RateNowButton() {
+    json b = UiButton("RateNow", "EndRateNow", "Rate now", UiRect(0.5, 0, 0.5, 0, 0, 55, 300, 70), json::array({0.45, 0.08, 0.07, 0.95}), "", "");
+    b["components"][2] = {{"type", "UIButton"}};
+    b["components"].push_back({{"type", "Hyperlink"}, {"Url", "setting:links.ratePage"}});
+    return b;
+}
+
 // The end screen over the shot: the title and one line in a band at the top, the way back to the
 // menu and the rating offer at the bottom, out of the shot's way. Styled like the menu's buttons.
 json EndScreen(const std::string& scene, const char* titleKey, const char* title, const char* lineKey, const char* line, bool death) {
@@ -1283,8 +1291,7 @@ json EndScreen(const std::string& scene, const char* titleKey, const char* title
                  {"components", json::array({UiRect(0.5, 0.5, 0.5, 0.5, 0, 10, 640, 230), {{"type", "UIImage"}, {"color", json::array({0.05, 0.05, 0.06, 0.92})}}})},
                  {"children", json::array({UiLabel("Info", "EndRateInfo", "Did you enjoy the game? A rating helps us make more games.", 28,
                                                    UiRect(0, 0.4, 1, 1, 0, 0, -60, -20), json::array({0.92, 0.9, 0.86, 1})),
-                                           UiButton("RateNow", "EndRateNow", "Rate now", UiRect(0.5, 0, 0.5, 0, 0, 55, 300, 70),
-                                                    json::array({0.45, 0.08, 0.07, 0.95}), self, "RateOnPlayStore")})}};
+                                           RateNowButton()})}};
     json children = json::array({band,
                                  UiButton("MenuBtn", "EndMainMenu", "Main menu", UiRect(0.5, 0, 0.5, 0, -175, 80, 320, 80),
                                           json::array({0.45, 0.08, 0.07, 0.95}), self, "ReturnToHome"),

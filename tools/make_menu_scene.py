@@ -104,6 +104,13 @@ home = page("Home", [
            [call("SelectPageWithTransition", 4)]),
     button("ShopButton", "MenuShop", "Coins and online", rect((0.5, 0.5), None, (0, -280), (380, 70)),
            [call("SelectPageWithTransition", 5)]),
+    # The badge shows while the news lists an entry this player has not opened yet.
+    button("NewsButton", "MenuNews", "News", rect((0, 0), (0, 0), (150, 60), (240, 70)),
+           [call("SelectPageWithTransition", 6)],
+           children=[panel("NewBadge", rect((1, 1), (1, 1), (-6, -6), (34, 34)), color=(0.85, 0.12, 0.1, 1), active=False,
+                           children=[plain_text("Mark", "!", stretch(), size=24, bold=True)])]),
+    button("FeedbackButton", "MenuFeedback", "Feedback", rect((1, 0), (1, 0), (-150, 60), (240, 70)),
+           [call("SelectPageWithTransition", 7)]),
 ], active=True)
 
 game_mode = page("GameMode", [
@@ -276,7 +283,80 @@ shop = page("Shop", [
     back_button(),
 ])
 
-pages = {"name": "Pages", "components": [stretch()], "children": [home, game_mode, difficulty, settings, hints, shop]}
+NEWS = P + "News/"
+ENTRY = NEWS + "List/Content/EntryTemplate"
+# One news entry; the panel fills copies of it. Its texts start empty: an entry the panel stops
+# at (no code) stays blank.
+news_entry = {"name": "EntryTemplate", "active": False,
+              "components": [rect((0, 1), (1, 1), (0, 0), (0, 150)), {"type": "UIImage", "color": [0.1, 0.1, 0.12, 0.95]},
+                             {"type": "UIButton", "onClick": [call("onClick_OpenUrl", target=ENTRY)]},
+                             {"type": "NewsUI", "headingTxt": ENTRY + "/Heading", "descriptionTxt": ENTRY + "/Description",
+                              "dateTxt": ENTRY + "/Date"}],
+              "children": [plain_text("Heading", "", rect((0, 1), (1, 1), (-110, -30), (-260, 44)), size=32, align="MiddleLeft",
+                                      bold=True, color=(0.92, 0.86, 0.78, 1)),
+                           plain_text("Date", "", rect((1, 1), (1, 1), (-120, -30), (200, 36)), size=22, align="MiddleRight",
+                                      color=(0.7, 0.7, 0.7, 1)),
+                           plain_text("Description", "", rect((0, 0), (1, 1), (0, -26), (-40, -70)), size=24,
+                                      align="UpperLeft")]}
+news = page("News", [
+    title("MenuNewsTitle", "News"),
+    {"name": "List",
+     "components": [rect((0.5, 0.5), None, (0, -10), (1000, 420)), {"type": "UIImage", "color": [0, 0, 0, 0.35]},
+                    {"type": "UIScrollList", "content": NEWS + "List/Content"},
+                    {"type": "NewsPanel", "newsUI_Prefab": ENTRY, "newUI_Parent": NEWS + "List/Content",
+                     "errorTxt": NEWS + "List/Error", "loadingObj": NEWS + "List/Loading"}],
+     "children": [{"name": "Content",
+                   "components": [rect((0, 1), (1, 1), (0, 0), (0, 0), pivot=(0.5, 1)),
+                                  {"type": "UIVerticalLayout", "spacing": 12, "paddingLeft": 12, "paddingRight": 12,
+                                   "paddingTop": 12, "paddingBottom": 12, "fitHeight": True}],
+                   "children": [news_entry]},
+                  text_obj("Loading", "MenuNewsLoading", "Loading the news...", stretch(), size=32,
+                           color=(0.85, 0.82, 0.78, 1)),
+                  dict(plain_text("Error", "", stretch(40), size=32, color=(1, 0.75, 0.4, 1)), active=False)]},
+    {"name": "Links", "components": [rect((0.5, 0), (0.5, 0), (260, 60), (700, 70)), {"type": "Link"}], "children": [
+        text_obj("Label", "MenuFollowUs", "Follow us:", rect((0, 0.5), (0, 0.5), (90, 0), (180, 60)), size=26,
+                 align="MiddleRight", color=(0.85, 0.82, 0.78, 1)),
+        # The video link is a Hyperlink on its own button; the social one goes through the row's Link.
+        {"name": "VideoLink", "components": [rect((0.5, 0.5), None, (-20, 0), (220, 60)), {"type": "UIImage", "color": BTN},
+                                             {"type": "UIButton"}, {"type": "Hyperlink", "Url": "setting:links.videoChannel"}],
+         "children": [text_obj("Label", "MenuVideoLink", "Video channel", stretch(6), size=24)]},
+        button("SocialLink", "MenuSocialLink", "Social page", rect((1, 0.5), (1, 0.5), (-120, 0), (220, 60)),
+               [call("onClick_OpenLink", "setting:links.socialPage", target=NEWS + "Links")], size=24),
+    ]},
+    back_button(),
+])
+
+FB = P + "Feedback/Form/"
+feedback = page("Feedback", [
+    title("MenuFeedbackTitle", "Feedback"),
+    {"name": "Form", "components": [stretch(),
+                                    {"type": "FeedbackManager", "txtData": FB + "Input/Text", "inputField": FB + "Input",
+                                     "btnSubmit": FB + "SendButton", "option": 2, "feedBackResultBox": FB + "ResultBox",
+                                     "feedBackResultText": FB + "ResultBox/Line"}],
+     "children": [
+         text_obj("Info", "MenuFeedbackInfo", "Found a bug or have an idea? Write to us.",
+                  rect((0.5, 1), (0.5, 1), (0, -170), (1000, 50)), size=30, color=(0.85, 0.82, 0.78, 1)),
+         {"name": "Input",
+          "components": [rect((0.5, 0.5), None, (0, 60), (960, 80)), {"type": "UIImage", "color": [0.2, 0.2, 0.23, 1]},
+                         {"type": "UIInputField", "textComponent": FB + "Input/Text", "placeholder": FB + "Input/Placeholder",
+                          "characterLimit": 1000}],
+          "children": [plain_text("Text", "", stretch(16), size=28, align="MiddleLeft"),
+                       text_obj("Placeholder", "MenuFeedbackPlaceholder", "Tap here and type your message...", stretch(16),
+                                size=28, align="MiddleLeft", color=(0.6, 0.6, 0.6, 1))]},
+         button("SendButton", "MenuFeedbackSend", "Send", rect((0.5, 0.5), None, (0, -50), (300, 76)), [], size=34,
+                color=BTN_RED),
+         {"name": "FormLink", "components": [rect((0.5, 0.5), None, (0, -150), (520, 64)), {"type": "UIImage", "color": BTN},
+                                             {"type": "UIButton"},
+                                             {"type": "Hyperlink", "Url": "setting:online.feedbackViewUrl"}],
+          "children": [text_obj("Label", "MenuFeedbackForm", "Open the form in the browser", stretch(6), size=26)]},
+         panel("ResultBox", rect((0.5, 0.5), None, (0, -240), (900, 70)), color=(0, 0, 0, 0.85), active=False,
+               children=[plain_text("Line", "", stretch(8), size=28)]),
+     ]},
+    back_button(),
+])
+
+pages = {"name": "Pages", "components": [stretch()],
+         "children": [home, game_mode, difficulty, settings, hints, shop, news, feedback]}
 
 # ---------------------------------------------------------------- dialogs and overlays
 buy_card = panel("Card", rect((0.5, 0.5), None, (0, 0), (760, 420)), color=(0.08, 0.07, 0.08, 0.97), children=[
@@ -385,7 +465,7 @@ rig = {"name": MM, "position": HOME_POS, "rotation": HOME_ROT,
             "clips": [clip("menuStart", HOME_POS, GATE_POS, HOME_ROT, GATE_ROT),
                       clip("menuBack", GATE_POS, HOME_POS, GATE_ROT, HOME_ROT)]},
            {"type": "MenuManager",
-            "pages": [P + n for n in ("Home", "GameMode", "Difficulty", "Settings", "Hints", "Shop")],
+            "pages": [P + n for n in ("Home", "GameMode", "Difficulty", "Settings", "Hints", "Shop", "News", "Feedback")],
             "page01": P + "Difficulty/Page01", "page02": P + "Difficulty/Page02", "page03": P + "Difficulty/Page03",
             "difficultyDD": P + "Difficulty/Page02/DifficultyDropdown",
             "difficultyBtns": [P + "Difficulty/Page01/Buttons/Difficulty%d" % i for i in range(6)],
@@ -492,7 +572,7 @@ ads = {"name": "AdsManager",
 
 scene = {
     "comment": "The main menu, build index 0. Pages: 0 home, 1 game mode, 2 difficulty (buttons and the drop-down "
-               "flow), 3 settings, 4 how to play (hint pages), 5 coins and online (social rewards, lobby). The "
+               "flow), 3 settings, 4 how to play (hint pages), 5 coins and online (social rewards, lobby), 6 news, 7 feedback. The "
                "language loader comes first so every localized text is collected when it comes to life.",
     "settings": {"render": {"ambient": [0.16, 0.16, 0.2], "fog": True, "fogColor": [0.07, 0.07, 0.1],
                             "fogDensity": 0.045, "skyColor": [0.07, 0.07, 0.1],
@@ -504,6 +584,9 @@ scene = {
                 ads,
                 {"name": "Music", "components": [{"type": "AudioSource", "playOnAwake": False, "loop": True},
                                                  {"type": "AudioManager", "clips": ["MusicCalm"]}]},
+                {"name": "NewsManager", "components": [{"type": "NewsManager", "_newsUrl": "",
+                                                        "newNewsIcon": P + "Home/NewsButton/NewBadge"}]},
+                {"name": "AlertCheck", "components": [{"type": "extra"}]},
                 backdrop] + lights + [rig, canvas, cover_canvas,
                 {"name": "MessageBoxController",
                  "components": [{"type": "MessageBoxController", "messageBoxText": "Canvas/MessageBox/Line",

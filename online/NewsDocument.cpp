@@ -1,0 +1,92 @@
+// NewsDocument.cpp -- tolerant reading of the news answer; typed access only, so no input throws.
+#include "online/NewsDocument.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/App.h"
+#include "platform/core/Json.h"
+#include "platform/core/Log.h"
+
+namespace captive {
+
+namespace {
+
+std::string StringAt(const engine::Json& entry, const char* key) {
+    auto it = entry.find(key);
+    return it != entry.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
+std::optional<std::vector<NewsEntry>> NewsDocument::Parse(std::string_view text) {
+    std::optional<engine::Json> root;
+    try {
+        root = engine::ParseJson(text);
+    } catch (const std::exception&) {
+        // A number past double range makes the library throw out_of_range rather than fail.
+        return std::nullopt;
+    }
+    if (!root) return std::nullopt;
+    std::vector<NewsEntry> entries;
+    if (!root->is_object()) return entries;
+    auto data = root->find("newsData");
+    if (data == root->end() || !data->is_object()) return entries;
+    auto news = data->find("news");
+    if (news == data->end() || !news->is_array()) return entries;
+    entries.reserve(news->size());
+    for (const engine::Json& e : *news) {
+        NewsEntry out;
+        if (e.is_object()) {
+            if (auto c = e.find("code"); c != e.end() && c->is_string()) out.code = c->get<std::string>();
+            out.heading = StringAt(e, "heading");
+            out.description = StringAt(e, "description");
+            out.date = StringAt(e, "date");
+            out.url = StringAt(e, "url");
+        }
+        entries.push_back(std::move(out));
+    }
+    return entries;
+}
+
+std::string NewsSeenFile::Path() { return engine::App::persistentDataPath() + "/newsDat.json"; }
+
+bool NewsSeenFile::Exists() {
+    std::error_code ec;
+    return std::filesystem::exists(Path(), ec);
+}
+
+bool NewsSeenFile::Read(std::string& out) {
+    std::ifstream in(Path(), std::ios::binary);
+    if (!in) return false;
+    std::stringstream all;
+    all << in.rdbuf();
+    if (in.bad()) return false;
+    out = all.str();
+    return true;
+}
+
+bool NewsSeenFile::Write(const std::string& text) {
+    const std::string path = Path();
+    const std::string tmp = path + ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.flush();
+        if (!out) {
+            engine::Log::Warning("News: cannot write " + tmp);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        engine::Log::Warning("News: cannot replace " + path + ": " + ec.message());
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace captive

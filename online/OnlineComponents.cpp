@@ -1,0 +1,25 @@
+// OnlineComponents.cpp -- the online/ entries of the component registry.
+#include "online/OnlineComponents.h"
+
+#include "online/FeedbackManager.h"
+#include "online/Hyperlink.h"
+#include "online/Link.h"
+#include "online/NewsManager.h"
+#include "online/NewsPanel.h"
+#include "online/NewsUI.h"
+#include "online/extra.h"
+#include "platform/core/ComponentRegistry.h"
+
+namespace captive {
+
+void registerOnlineComponents(engine::ComponentRegistry& registry) {
+    registry.Add<NewsManager>();
+    registry.Add<NewsPanel>();
+    registry.Add<NewsUI>();
+    registry.Add<FeedbackManager>();
+    registry.Add<extra>();
+    registry.Add<Hyperlink>();
+    registry.Add<Link>();
+}
+
+}  // namespace captive
