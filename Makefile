@@ -8,7 +8,7 @@ WEB_PORT   ?= 8080
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build build-asan check-layers bench clean web web-deps web-build test-web
+.PHONY: play test deps build build-asan check-layers bench clean web web-deps web-build test-web server
 
 deps:
 	@bash scripts/install-deps.sh
@@ -45,8 +45,13 @@ web: web-build
 test-web: build web-build
 	bash tests/web/run.sh
 
+# The game with the makers' service on 127.0.0.1 (started in the background when none answers,
+# stopped when the game exits); `make server` runs the service alone.
 play: build
-	./$(BUILD)/app/captive
+	@bash scripts/service.sh play ./$(BUILD)/app/captive
+
+server: deps
+	@bash scripts/service.sh run
 
 check-layers:
 	@bash scripts/check-layers.sh

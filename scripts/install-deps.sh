@@ -7,8 +7,11 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libbullet-dev librecast-dev
   libsdl2-mixer-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libasio-dev
-  libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth fonts-dejavu-core
+  libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth fonts-dejavu-core wrk
 )
+
+# The makers' service (server/) runs on Node.js; a newer Node already on the machine is kept.
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then PKGS+=(nodejs npm); fi
 
 missing=()
 for p in "${PKGS[@]}"; do
