@@ -46,11 +46,11 @@ void NewsPanel::ClearNews() {
     newsBoxes.clear();
 }
 
-void NewsPanel::ShowError(const char* key, const char* english) {
+void NewsPanel::ShowError(const std::string& text) {
     SetShown(loadingObj, false);
     if (engine::UIText* t = errorTxt.get()) {
         t->gameObject().SetActive(true);
-        t->SetText(LocalizedText(key, english));
+        t->SetText(text);
     }
 }
 
@@ -60,16 +60,16 @@ engine::Sequence NewsPanel::SetupSequence() {
     auto request = engine::WebRequest::PostForm(manager ? manager->NewsURL() : std::string(), {});
     co_await request->Send();
     if (request->networkError()) {
-        ShowError("NewsNetworkError", "Network Error. Please Check your Connection.");
+        ShowError(LocalizedText("NewsNetworkError", "Network Error. Please Check your Connection."));
         co_return;
     }
     if (request->httpError()) {
-        ShowError("NewsServerError", "Server Error. Please report the issue");
+        ShowError(LocalizedText("NewsServerError", "Server Error. Please report the issue"));
         co_return;
     }
     const std::string& body = request->text();
     if (NewsDocument::IsMaintenance(body)) {
-        ShowError("NewsMaintenance", "Maintainence Break.");
+        ShowError(LocalizedText("NewsMaintenance", "Maintainence Break."));
         co_return;
     }
     const auto entries = NewsDocument::Parse(body);

@@ -1,6 +1,7 @@
 // NewsPanel.h -- the news screen: fetches the news each time it is shown and builds one entry per item.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -36,7 +37,7 @@ public:
 
 private:
     engine::Sequence SetupSequence();
-    void ShowError(const char* key, const char* english);
+    void ShowError(const std::string& text);
 };
 
 }  // namespace captive

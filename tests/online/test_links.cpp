@@ -3,6 +3,7 @@
 
 #include "online/Hyperlink.h"
 #include "online/Link.h"
+#include "online/NewsUI.h"
 #include "platform/ui/UIButton.h"
 #include "tests/online/OnlineMenu.h"
 #include "tests/online/ServiceProcess.h"
@@ -72,6 +73,21 @@ TEST_F(Links, the_news_page_links_open_their_settings_and_an_empty_address_is_lo
     int empty = 0;
     for (auto& [l, m] : logs) empty += (l == LogLevel::Error && m == "Url is empty");
     EXPECT_EQ(empty, 2);
+}
+
+// A news link comes from the network: only web addresses open, and an empty one does nothing.
+TEST_F(Links, a_news_entry_opens_only_its_http_or_https_link) {
+    PointAt("http://127.0.0.1:1/news", "http://127.0.0.1:1");
+    StartMenu();
+    GameObject* go = CreateGameObject("Entry");
+    auto* entry = go->AddComponent<NewsUI>();
+    for (const char* url : {"", "file:///etc/passwd", "mailto:a@b.c", "javascript:alert(1)", "http:", "HTTPS://news.example/a",
+                            "http://news.example/b"}) {
+        entry->SetNewsInfo("h", "d", "today", url);
+        entry->onClick_OpenUrl();
+    }
+    EXPECT_EQ(opened, (std::vector<std::string>{"HTTPS://news.example/a", "http://news.example/b"}));
+    Destroy(go);
 }
 
 }  // namespace
