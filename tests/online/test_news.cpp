@@ -1,8 +1,6 @@
 // The menu's news page and badge against the makers' service and against answers it never
 // gives: the entries, the seen codes, the error texts and the check that cannot pile up.
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include "game/PrefKeys.h"
 #include "online/NewsManager.h"
@@ -24,18 +22,6 @@ namespace {
 const std::string kPage = "Canvas/Pages/News";
 const std::string kList = kPage + "/List";
 const std::string kBadge = "Canvas/Pages/Home/NewsButton/NewBadge";
-
-int ClosedPort() {
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 // A content file for the service holding these entries.
 std::string Content(const testing_core::TempDir& dir, const std::string& news) {
@@ -135,7 +121,7 @@ TEST_F(News, every_answer_the_page_cannot_list_gives_its_text_and_leaves_the_bad
         std::vector<std::string> headings;
         bool badge;
     };
-    const std::string closed = "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/news";
+    const std::string closed = "http://127.0.0.1:1/news";  // a privileged port nothing listens on
     const Case cases[] = {
         {"empty list", real.Url("/news"), false, "", {}, true},
         {"no news array", scripted.Url("/no-news"), false, "", {}, true},
