@@ -22,12 +22,16 @@ std::string StringAt(const engine::Json& entry, const char* key) {
 
 std::optional<std::vector<NewsEntry>> NewsDocument::Parse(std::string_view text) {
     std::optional<engine::Json> root;
+#if defined(__cpp_exceptions)
+    // Whatever the library still throws on hostile input is an answer that is not a document.
     try {
         root = engine::ParseJson(text);
     } catch (const std::exception&) {
-        // A number past double range makes the library throw out_of_range rather than fail.
         return std::nullopt;
     }
+#else
+    root = engine::ParseJson(text);
+#endif
     if (!root) return std::nullopt;
     std::vector<NewsEntry> entries;
     if (!root->is_object()) return entries;

@@ -36,8 +36,11 @@ class HttpError extends Error {
   }
 }
 
+// The browser build of the game reads these answers from another origin (the page's server).
+const CORS = { 'Access-Control-Allow-Origin': '*' };
+
 function send(res, status, type, body, headers = {}) {
-  res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(body), ...headers });
+  res.writeHead(status, { 'Content-Type': type, 'Content-Length': Buffer.byteLength(body), ...CORS, ...headers });
   res.end(body);
 }
 
@@ -83,6 +86,11 @@ export function createService(config, log) {
   async function handle(req, res, url) {
     const route = url.pathname;
     const method = req.method;
+    if (method === 'OPTIONS') {
+      req.resume();
+      res.writeHead(204, { ...CORS, 'Access-Control-Allow-Methods': 'GET, POST', 'Access-Control-Allow-Headers': 'Content-Type', 'Access-Control-Max-Age': '86400' });
+      return res.end();
+    }
     if (route === '/news') {
       if (method !== 'POST' && method !== 'GET') throw new HttpError(405, 'POST or GET');
       // The body is an empty form: drain it without reading it.

@@ -14,6 +14,11 @@ test('the shipped news answers an empty form post with the document in the asked
   const en = await fetch(`${base}/news`, { method: 'POST', headers: { 'Content-Type': 'application/x-www-form-urlencoded' }, body: '' });
   assert.equal(en.status, 200);
   assert.match(en.headers.get('content-type'), /application\/json/);
+  // Readable by the browser build of the game, whose page comes from another origin.
+  assert.equal(en.headers.get('access-control-allow-origin'), '*');
+  const preflight = await fetch(`${base}/news`, { method: 'OPTIONS' });
+  assert.equal(preflight.status, 204);
+  assert.match(preflight.headers.get('access-control-allow-methods'), /POST/);
   const doc = await en.json();
   const news = doc.newsData.news;
   assert.ok(news.length >= 3);
