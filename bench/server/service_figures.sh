@@ -62,6 +62,7 @@ pid=""
 wait "$wrk_pid" || true
 answered=$(ok_answers)
 : >"$tmp/service.log"
+port=$((port + 1))  # the killed process's port may linger a moment; the store is what matters
 start
 stop
 after=$(stored)
