@@ -1,7 +1,6 @@
 // FeedbackManager.cpp -- the three ways a player's feedback leaves the game, and the result box.
 #include "online/FeedbackManager.h"
 
-#include <cctype>
 #include <ctime>
 
 #include "frontend/Localization.h"
@@ -29,22 +28,6 @@ size_t CodePoints(std::string_view s) {
     return n;
 }
 
-// RFC 3986 unreserved characters stay; everything else (blanks included) is %XX.
-std::string PercentEncode(std::string_view s) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(s.size() * 3);
-    for (unsigned char c : s) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -86,7 +69,7 @@ void FeedbackManager::Submit() {
 
 std::string FeedbackManager::EmailLink(const std::string& feedback) {
     return "mailto:" + engine::Settings::GetString(OnlineSettings::FeedbackEmail) + "?subject=" + "Feedback" + "&body=" + "<" +
-           PercentEncode(feedback) + ">";
+           engine::WebRequest::PercentEncode(feedback) + ">";
 }
 
 void FeedbackManager::OpenEmailClient(const std::string& feedback) {

@@ -13,10 +13,8 @@
 
 namespace engine {
 
-namespace {
-
 // Percent-encodes all but RFC 3986's unreserved characters, so no value can add a field.
-std::string Escape(const std::string& s) {
+std::string WebRequest::PercentEncode(std::string_view s) {
     static const char* kHex = "0123456789ABCDEF";
     std::string out;
     out.reserve(s.size());
@@ -32,13 +30,15 @@ std::string Escape(const std::string& s) {
     return out;
 }
 
+namespace {
+
 template <class Fields> std::string EncodeForm(const Fields& fields) {
     std::string body;
     for (const auto& [k, v] : fields) {
         if (!body.empty()) body += '&';
-        body += Escape(k);
+        body += WebRequest::PercentEncode(k);
         body += '=';
-        body += Escape(v);
+        body += WebRequest::PercentEncode(v);
     }
     return body;
 }

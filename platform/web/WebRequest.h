@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,10 @@ public:
     static std::unique_ptr<WebRequest> PostForm(std::string url, const std::map<std::string, std::string>& fields);
     // The same with the fields in the order given.
     static std::unique_ptr<WebRequest> PostFormOrdered(std::string url, const Form& fields);
+
+    // Every byte but RFC 3986's unreserved characters as %XX (a blank too): a form value or
+    // a link's part that cannot end early or add a field.
+    static std::string PercentEncode(std::string_view s);
 
     ~WebRequest();
     WebRequest(const WebRequest&) = delete;
