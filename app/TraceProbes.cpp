@@ -7,8 +7,25 @@
 #include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/UIInputField.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ui/UISystem.h"
+#include "platform/ui/UIText.h"
+
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+
+// The page's read of a named field's or label's text (browser tests check what was typed).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* captive_ui_text(const char* name) {
+    static std::string text;
+    text.clear();
+    if (engine::GameObject* go = engine::FindObject(name ? name : "")) {
+        if (auto* field = go->GetComponent<engine::UIInputField>()) text = field->text();
+        else if (auto* label = go->GetComponent<engine::UIText>()) text = label->text();
+    }
+    return text.c_str();
+}
+#endif
 
 namespace app {
 
