@@ -8,6 +8,7 @@
 #include "frontend/FrontendComponents.h"
 #include "game/GameComponents.h"
 #include "interaction/InteractionComponents.h"
+#include "kit/KitComponents.h"
 #include "online/OnlineComponents.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -39,6 +40,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::registerAnimComponents(registry);
     engine::registerUIComponents(registry);
     registerSandboxComponents(registry);
+    captive::registerKitComponents(registry);
     captive::registerGameComponents(registry);
     captive::registerPlayerComponents(registry);
     captive::registerEnemyComponents(registry);
