@@ -3,6 +3,7 @@
 
 #include "app/DevStage.h"
 #include "app/DevTools.h"
+#include "app/gallery/KitGallery.h"
 #include "app/sandbox/SandboxComponents.h"
 #include "enemies/EnemyComponents.h"
 #include "frontend/FrontendComponents.h"
@@ -40,6 +41,7 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::registerAnimComponents(registry);
     engine::registerUIComponents(registry);
     registerSandboxComponents(registry);
+    registry.Add<KitGallery>();
     captive::registerKitComponents(registry);
     captive::registerGameComponents(registry);
     captive::registerPlayerComponents(registry);

@@ -69,22 +69,29 @@ void ConsoleToGUI::Capture(const std::string& logString, const std::string& stac
             d.isLast = false;
         }
     allLogs.emplace_back(logString, stackTrace, type, count);
-    Rebuild();
+    if (allLogs.size() > kMaxLogs) allLogs.erase(allLogs.begin(), allLogs.begin() + (allLogs.size() - kMaxLogs));
+    dirty_ = true;
     capturing_ = false;
 }
 
 void ConsoleToGUI::Rebuild() {
-    std::string text;
-    for (const LogData& d : allLogs) {
-        const LogType t = d.logType;
+    dirty_ = false;
+    // Newest first, stopping once past the limit: only the latest text can be kept.
+    std::vector<std::string> pieces;
+    size_t total = 0;
+    for (auto it = allLogs.rbegin(); it != allLogs.rend() && total <= kMaxContent; ++it) {
+        const LogType t = it->logType;
         const bool isError = t == LogType::Error || t == LogType::Assert || t == LogType::Exception;
         if (isError && !allowErrors) continue;
         if (t == LogType::Warning && !allowWarnings) continue;
         if (t == LogType::Log && !allowLogs) continue;
-        if (isCollapsed && !d.isLast) continue;
-        text += d.GetDiplayMessage(allowStackTrace, isCollapsed);
-        text += '\n';
+        if (isCollapsed && !it->isLast) continue;
+        pieces.push_back(it->GetDiplayMessage(allowStackTrace, isCollapsed) + '\n');
+        total += pieces.back().size();
     }
+    std::string text;
+    text.reserve(total);
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) text += *it;
     // The latest lines are what a tester opens the console for: the oldest go.
     if (text.size() > kMaxContent) {
         size_t cut = text.size() - kKeptContent;
@@ -97,6 +104,7 @@ void ConsoleToGUI::Rebuild() {
 void ConsoleToGUI::Clear() {
     allLogs.clear();
     myLog.clear();
+    dirty_ = false;
 }
 
 bool ConsoleToGUI::CountPress(float now) {
@@ -130,7 +138,9 @@ void ConsoleToGUI::Update() {
     if (Input::GetKeyDown(engine::Key::F2)) Toggle();
     // Only while the console is up: Space is also the game's jump.
     if (allowConsole && Input::GetKeyDown(engine::Key::Space)) engine::Log::Info("Space");
-    if (allowConsole) Draw();
+    if (!allowConsole) return;
+    if (dirty_) Rebuild();
+    Draw();
 }
 
 void ConsoleToGUI::Draw() {

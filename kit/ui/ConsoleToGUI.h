@@ -19,9 +19,15 @@ public:
     static constexpr size_t kMaxContent = 5000;  // past this the content is cut ...
     static constexpr size_t kKeptContent = 4000; // ... to its latest characters
     static constexpr float kPressInterval = 0.2f;
+    static constexpr size_t kMaxLogs = 1000;     // the oldest captured messages go past this
 
-    // The console's content, rebuilt after every change.
+    // The console's content. Captures mark it stale; it is rebuilt once a frame while the console
+    // is up, or on reading content(), so a chatty frame costs one rebuild.
     static inline std::string myLog;
+    const std::string& content() {
+        if (dirty_) Rebuild();
+        return myLog;
+    }
     std::vector<LogData> allLogs;
     bool showConsole = true;
     bool allowConsole = true;
@@ -64,6 +70,7 @@ private:
     float lastPress_ = -1;
     std::string fontSizeText_;
     bool capturing_ = false;  // a message logged while capturing is not captured again
+    bool dirty_ = false;
 };
 
 // A test overlay: a scroll view of four buttons that do nothing.

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "kit/utils/MiscUtils.h"
+#include "platform/ui/UIRect.h"
 
 namespace captive {
 
@@ -14,6 +15,7 @@ void PageScroller::reflect(engine::Reflector& r) {
     r.Field("previousPageBtn", previousPageBtn);
     r.Field("dotObjectPrefab", dotObjectPrefab);
     r.Field("selectedDotSize", selectedDotSize);
+    r.Field("dotSpacing", dotSpacing);
     r.Field("currentPage", currentPage);
 }
 
@@ -28,6 +30,11 @@ void PageScroller::Start() {
         engine::GameObject* dot = engine::Instantiate(*dotObjectPrefab, dotsParent.get());
         dot->name = "Dot" + std::to_string(i + 1);
         dot->SetActive(true);
+        if (dotSpacing != 0)
+            if (auto* r = dot->GetComponent<engine::UIRect>()) {
+                const engine::Vec2 p = r->anchoredPosition();
+                r->SetAnchoredPosition({(static_cast<float>(i) - (_numberOfPages - 1) * 0.5f) * dotSpacing, p.y});
+            }
         dots_.emplace_back(dot);
     }
     ShowPage(currentPage);

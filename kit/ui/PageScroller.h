@@ -15,6 +15,8 @@ public:
     engine::Ref<engine::GameObject> nextPageBtn, previousPageBtn;
     engine::Ref<engine::GameObject> dotObjectPrefab;  // one dot, copied per page
     float selectedDotSize = 1.5f;
+    // Centres the dots in a row this far apart (anchored x); 0 leaves them where the template is.
+    float dotSpacing = 0;
     int currentPage = 0;
 
     int numberOfPages() const { return _numberOfPages; }

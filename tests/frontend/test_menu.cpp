@@ -502,8 +502,8 @@ TEST_F(MenuScene, with_the_rooms_service_in_its_lobby_the_button_fades_and_loads
     int reconnects = 0;
     StartMenu();
     std::vector<std::string> list = engine_->scenes().buildList();
-    list.resize(5);
-    list[4] = kSmallScene;
+    list.resize(MenuManager::kLobbySceneIndex + 1);
+    list[MenuManager::kLobbySceneIndex] = kSmallScene;
     engine_->scenes().SetBuildList(list);
     RoomsClient::Set(std::make_unique<ScriptedRoomsClient>(RoomsClientState::InLobby, &reconnects));
     Seconds(1);  // the start's fade-out is over
@@ -515,7 +515,7 @@ TEST_F(MenuScene, with_the_rooms_service_in_its_lobby_the_button_fades_and_loads
     EXPECT_TRUE(cover->raycastTarget);
     EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 0);
     Seconds(1);
-    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 4);
+    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), MenuManager::kLobbySceneIndex);
     EXPECT_EQ(reconnects, 0);
 }
 

@@ -58,7 +58,7 @@ TEST_F(Console, CapturesEveryLevelAndCollapsesRepeats) {
     EXPECT_EQ(console->allLogs[4].logCount, 3);
     EXPECT_FALSE(console->allLogs[0].isLast);
     EXPECT_TRUE(console->allLogs[4].isLast);
-    EXPECT_EQ(ConsoleToGUI::myLog, "Log: a\n\nWarning: w\n\nLog: a\n\nError: e\n\nLog: a\n\n");
+    EXPECT_EQ(console->content(), "Log: a\n\nWarning: w\n\nLog: a\n\nError: e\n\nLog: a\n\n");
     console->isCollapsed = true;
     console->Rebuild();
     EXPECT_EQ(ConsoleToGUI::myLog, "(1) Warning: w\n\n(1) Error: e\n\n(3) Log: a\n\n");
@@ -81,11 +81,14 @@ TEST_F(Console, CapturesEveryLevelAndCollapsesRepeats) {
 }
 
 TEST_F(Console, LongContentKeepsItsLatestLines) {
-    for (int i = 0; i < 400; ++i) Log::Info("line " + std::to_string(i));
-    EXPECT_LE(ConsoleToGUI::myLog.size(), ConsoleToGUI::kMaxContent);
-    EXPECT_GE(ConsoleToGUI::myLog.size(), ConsoleToGUI::kKeptContent - 20);
-    EXPECT_NE(ConsoleToGUI::myLog.find("line 399"), std::string::npos);
-    EXPECT_EQ(ConsoleToGUI::myLog.find("line 0\n"), std::string::npos);
+    for (int i = 0; i < 1500; ++i) Log::Info("line " + std::to_string(i));
+    const std::string& text = console->content();
+    EXPECT_LE(text.size(), ConsoleToGUI::kMaxContent);
+    EXPECT_GE(text.size(), ConsoleToGUI::kKeptContent - 20);
+    EXPECT_NE(text.find("line 1499\n"), std::string::npos);
+    EXPECT_EQ(text.find("line 0\n"), std::string::npos);
+    EXPECT_EQ(console->allLogs.size(), ConsoleToGUI::kMaxLogs);
+    EXPECT_EQ(console->allLogs.front().output, "line 500");
 }
 
 TEST_F(Console, MessagesFromOtherThreadsArriveOnTheNextFrame) {

@@ -90,6 +90,7 @@ TEST_F(KitWidgets, PagerShowsOnePageWithItsDotAndOnlyTheButtonsThatLeadSomewhere
     pager->nextPageBtn = next;
     pager->previousPageBtn = prev;
     pager->selectedDotSize = 1.5f;
+    pager->dotSpacing = 30;
     Frame();
 
     ASSERT_EQ(pager->numberOfPages(), 3);
@@ -111,6 +112,8 @@ TEST_F(KitWidgets, PagerShowsOnePageWithItsDotAndOnlyTheButtonsThatLeadSomewhere
     EXPECT_EQ(shown(), "..#--o prev");
     EXPECT_EQ(dots->transform().GetChild(2)->localScale(), (engine::Vec3{1.5f, 1.5f, 0}));
     EXPECT_TRUE(dots->transform().GetChild(0)->gameObject().activeSelf());  // copies of an inactive template show
+    EXPECT_EQ(dots->transform().GetChild(0)->gameObject().GetComponent<engine::UIRect>()->anchoredPosition().x, -30);
+    EXPECT_EQ(dots->transform().GetChild(2)->gameObject().GetComponent<engine::UIRect>()->anchoredPosition().x, 30);
 }
 
 TEST_F(KitWidgets, OptionGroupKeepsExactlyOneOnAndPressRaisesOnSelect) {
