@@ -173,6 +173,14 @@ difficulty = page("Difficulty", [
     back_button(),
 ])
 
+def with_thumbnail(row):
+    # The pack's surfaces under its number, resized from the procedural textures at start.
+    row["children"].append({"name": "Thumbnail", "components": [
+        rect((0.5, 0.5), None, (0, -100), (288, 96)), {"type": "UIImage", "color": [1, 1, 1, 1], "raycastTarget": False},
+        {"type": "TexturePackThumbnail", "thumbnailHeight": 96}]})
+    return row
+
+
 TAB_NAMES = [("MenuTabGraphics", "Graphics"), ("MenuTabTextures", "Textures"), ("MenuTabSound", "Sound"),
              ("MenuTabControls", "Controls"), ("MenuTabLanguage", "Language")]
 TABS = P + "Settings/Tabs/"
@@ -247,7 +255,8 @@ settings = page("Settings", [
     {"name": "Tabs", "components": [stretch()], "children": tabs},
     {"name": "Panels", "components": [stretch()], "children": [
         arrow_row("GraphicsPanel", "MenuQuality", "Graphics quality", "QualityValue", "High", "AdjustGraphic"),
-        arrow_row("TexturePanel", "MenuTexturePack", "Texture pack", "TextureValue", "1", "AdjustTexture"),
+        with_thumbnail(arrow_row("TexturePanel", "MenuTexturePack", "Texture pack", "TextureValue", "1",
+                                 "AdjustTexture")),
         slider_panel("SoundPanel", "MenuVolume", "Music volume", "VolumeSlider", 0, 1, 0.5, "AdjustVolume"),
         slider_panel("ControlsPanel", "MenuSensitivity", "Look sensitivity", "SensitivitySlider", 0.05, 1, 0.3,
                      "AdjustSensitivity"),

@@ -92,10 +92,15 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
     float z = vp.z;
-    // Half the view's height at depth z: fixed for a parallel projection.
-    float halfH = orthographic ? (orthographicSize > 1e-4f ? orthographicSize : 1e-4f)
-                               : z * std::tan(safeFov() * kDeg2Rad * 0.5f);
-    Vec3 view{(vp.x * 2 - 1) * halfH * aspect(), (vp.y * 2 - 1) * halfH, z};
+    Vec3 view;
+    if (orthographic) {
+        // A parallel projection: the same half height at every depth.
+        const float halfH = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+        view = {(vp.x * 2 - 1) * halfH * aspect(), (vp.y * 2 - 1) * halfH, z};
+    } else {
+        float tanHalf = std::tan(safeFov() * kDeg2Rad * 0.5f);
+        view = {(vp.x * 2 - 1) * z * tanHalf * aspect(), (vp.y * 2 - 1) * z * tanHalf, z};
+    }
     const Transform& t = transform();
     return t.position() + t.rotation() * view;
 }

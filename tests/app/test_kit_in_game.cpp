@@ -235,3 +235,20 @@ TEST_F(KitInGame, the_hud_hint_line_fades_in_inside_the_safe_area) {
     Frames(20);
     EXPECT_GE(group->alpha(), 0.99f);
 }
+
+TEST_F(KitInGame, the_texture_setting_previews_the_chosen_pack_resized_from_its_surfaces) {
+    ASSERT_TRUE(Load(0));
+    Frames(2);
+    Find("Canvas/GuidePanel")->SetActive(false);
+    auto* menu = captive::MenuManager::instance.get();
+    menu->SelectPageWithoutTransition(3);
+    Frames(150);
+    menu->SetSettingsTab(1);
+    Frames(1);
+    auto* thumb = Find("Canvas/Pages/Settings/Panels/TexturePanel/Thumbnail")->GetComponent<UIImage>();
+    EXPECT_EQ(thumb->sprite(), "menu/texturePack" + std::to_string(menu->textureIndex));
+    menu->AdjustTexture(1);
+    Frames(1);
+    EXPECT_EQ(thumb->sprite(), "menu/texturePack" + std::to_string(menu->textureIndex));
+    EXPECT_EQ(captured_->CountLog(LogLevel::Warning, "TextureEditor"), 0);
+}

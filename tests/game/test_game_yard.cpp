@@ -211,7 +211,7 @@ TEST_F(GameYard, pause_freezes_the_message_line_until_the_game_resumes) {
     gameController::instance->PauseGame();
     EXPECT_TRUE(Find("Canvas/PauseMenu")->activeSelf());
     Run(4);
-    GameObject* hint = Find("Canvas/HintArea/HintText");
+    GameObject* hint = Find("Canvas/HintText");
     EXPECT_TRUE(hint->activeSelf());
     EXPECT_EQ(hint->GetComponent<UIText>()->text(), "Hold still");
     // The slider in the pause menu writes the look sensitivity back.
