@@ -9,7 +9,6 @@
 
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
-#include "platform/render/Texture2D.h"
 
 namespace BrennoUtils::Texture2DUtils {
 
@@ -44,18 +43,30 @@ void TextureEditor::ThreadedScale(engine::Texture2D& tex, int newWidth, int newH
                              std::to_string(newHeight));
         return;
     }
-    texColors = tex.GetPixels();
-    newColors.assign(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight), Color::Clear());
-    if (useBilinear) {
-        ratioX = static_cast<float>(tex.width() - 1) / static_cast<float>(newWidth);
-        ratioY = static_cast<float>(tex.height() - 1) / static_cast<float>(newHeight);
-    } else {
-        ratioX = static_cast<float>(tex.width()) / static_cast<float>(newWidth);
-        ratioY = static_cast<float>(tex.height()) / static_cast<float>(newHeight);
-    }
     w = tex.width();
     h = tex.height();
     w2 = newWidth;
+    // The texture is replaced whole, so its pixels are read where they are.
+    texColors = tex.TakePixels();
+    newColors.resize(static_cast<size_t>(newWidth) * static_cast<size_t>(newHeight));
+    if (useBilinear) {
+        ratioX = static_cast<float>(w - 1) / static_cast<float>(newWidth);
+        ratioY = static_cast<float>(h - 1) / static_cast<float>(newHeight);
+    } else {
+        ratioX = static_cast<float>(w) / static_cast<float>(newWidth);
+        ratioY = static_cast<float>(h) / static_cast<float>(newHeight);
+    }
+    colFrom.resize(static_cast<size_t>(w2));
+    colTo.resize(static_cast<size_t>(w2));
+    colT.resize(static_cast<size_t>(w2));
+    for (int x = 0; x < w2; ++x) {
+        const float sx = static_cast<float>(x) * ratioX;
+        const int fx = useBilinear ? static_cast<int>(std::floor(sx)) : static_cast<int>(sx);
+        colFrom[static_cast<size_t>(x)] = fx;
+        // A one-pixel-wide source has no right neighbour: it is its own.
+        colTo[static_cast<size_t>(x)] = std::min(fx + 1, w - 1);
+        colT[static_cast<size_t>(x)] = sx - static_cast<float>(fx);
+    }
     finishCount = 0;
 
     const std::vector<ThreadData> ranges = RowRanges(newHeight, ProcessorCount());
@@ -68,8 +79,7 @@ void TextureEditor::ThreadedScale(engine::Texture2D& tex, int newWidth, int newH
     for (auto& t : workers) t.join();
     lastThreadCount = finishCount;
 
-    tex.Reinitialize(newWidth, newHeight);
-    tex.SetPixels(std::move(newColors));
+    tex.Adopt(newWidth, newHeight, std::move(newColors));
     tex.Apply();
     texColors = {};
     newColors = {};
@@ -78,32 +88,49 @@ void TextureEditor::ThreadedScale(engine::Texture2D& tex, int newWidth, int newH
 void TextureEditor::PointScale(const ThreadData& obj) {
     for (int y = obj.start; y < obj.end; ++y) {
         // Integer row offset: a float sum loses whole pixels past 2^24 entries (4096 x 4096).
-        const size_t row = static_cast<size_t>(w) * static_cast<size_t>(ratioY * static_cast<float>(y));
+        const Color* row = texColors.data() + static_cast<size_t>(w) * static_cast<size_t>(ratioY * static_cast<float>(y));
         Color* out = newColors.data() + static_cast<size_t>(y) * w2;
-        for (int x = 0; x < w2; ++x) out[x] = texColors[row + static_cast<size_t>(ratioX * static_cast<float>(x))];
+        for (int x = 0; x < w2; ++x) out[x] = row[colFrom[static_cast<size_t>(x)]];
     }
     Finished();
 }
 
 void TextureEditor::BilinearScale(const ThreadData& obj) {
+    // Each source row's horizontal blend is made once and kept while result rows use it (four
+    // result rows share one when enlarging four times); the values are those of the blend
+    // per pixel, so the result is the same.
+    engine::Texture2D::PixelBuffer lower(static_cast<size_t>(w2)), upper(static_cast<size_t>(w2));
+    int lowerRow = -1, upperRow = -1;
+    const int* from = colFrom.data();
+    const int* to = colTo.data();
+    const float* t = colT.data();
+    auto blendRow = [&](int sourceRow, Color* out) {
+        const Color* r = texColors.data() + static_cast<size_t>(sourceRow) * w;
+        for (int x = 0; x < w2; ++x) out[x] = ColorLerpUnclamped(r[from[x]], r[to[x]], t[x]);
+    };
     for (int y = obj.start; y < obj.end; ++y) {
         const float sy = static_cast<float>(y) * ratioY;
         const int fy = static_cast<int>(std::floor(sy));
         const float ty = sy - static_cast<float>(fy);
-        // A one-pixel-high (or wide) source has no upper (right) neighbour: it is its own.
+        // A one-pixel-high source has no upper neighbour: it is its own.
         const int fy1 = std::min(fy + 1, h - 1);
-        const Color* r0 = texColors.data() + static_cast<size_t>(fy) * w;
-        const Color* r1 = texColors.data() + static_cast<size_t>(fy1) * w;
-        Color* out = newColors.data() + static_cast<size_t>(y) * w2;
-        for (int x = 0; x < w2; ++x) {
-            const float sx = static_cast<float>(x) * ratioX;
-            const int fx = static_cast<int>(std::floor(sx));
-            const float tx = sx - static_cast<float>(fx);
-            const int fx1 = std::min(fx + 1, w - 1);
-            const Color a = ColorLerpUnclamped(r0[fx], r0[fx1], tx);
-            const Color b = ColorLerpUnclamped(r1[fx], r1[fx1], tx);
-            out[x] = ColorLerpUnclamped(a, b, ty);
+        if (lowerRow != fy) {
+            if (upperRow == fy) {
+                std::swap(lower, upper);
+                std::swap(lowerRow, upperRow);
+            } else {
+                blendRow(fy, lower.data());
+                lowerRow = fy;
+            }
         }
+        if (upperRow != fy1) {
+            blendRow(fy1, upper.data());
+            upperRow = fy1;
+        }
+        Color* out = newColors.data() + static_cast<size_t>(y) * w2;
+        const Color* a = lower.data();
+        const Color* b = upper.data();
+        for (int x = 0; x < w2; ++x) out[x] = ColorLerpUnclamped(a[x], b[x], ty);
     }
     Finished();
 }
@@ -119,13 +146,13 @@ engine::Texture2D TextureEditor::CropSqauredTexture(const engine::Texture2D& tex
     const int d = std::max(width, height) / 2 - s / 2;
     const int x0 = width > height ? d : 0;
     const int y0 = height > width ? d : 0;
-    engine::Texture2D out(s, s);
+    engine::Texture2D out;
     if (s < 1) return out;
-    std::vector<Color> block(static_cast<size_t>(s) * s);
-    const std::vector<Color>& src = texToCrop.pixels();
+    engine::Texture2D::PixelBuffer block(static_cast<size_t>(s) * s);
+    const auto& src = texToCrop.pixels();
     for (int y = 0; y < s; ++y)
         std::copy_n(src.data() + static_cast<size_t>(y0 + y) * width + x0, s, block.data() + static_cast<size_t>(y) * s);
-    out.SetPixels(std::move(block));
+    out.Adopt(s, s, std::move(block));
     out.Apply();
     return out;
 }

@@ -6,10 +6,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-
-namespace engine {
-class Texture2D;
-}
+#include "platform/render/Texture2D.h"
 
 namespace BrennoUtils::Texture2DUtils {
 
@@ -41,8 +38,9 @@ public:
     static void SetProcessorCountOverride(int count) { processorOverride = count; }
     static int ProcessorCount();
 
-    static inline std::vector<engine::Color> texColors;
-    static inline std::vector<engine::Color> newColors;
+    // Taken from the texture and handed back to it, never copied.
+    static inline engine::Texture2D::PixelBuffer texColors;
+    static inline engine::Texture2D::PixelBuffer newColors;
     static inline int w = 0;
     static inline int w2 = 0;
     static inline float ratioX = 0, ratioY = 0;
@@ -52,6 +50,9 @@ public:
 
 private:
     static void Finished();
+    // Per result column, computed once per resize: the source column(s) and the weight.
+    static inline std::vector<int> colFrom, colTo;
+    static inline std::vector<float> colT;
     static inline int h = 0;  // source height, so neighbours of a one-pixel-high source stay inside
     static inline int processorOverride = 0;
     static inline std::mutex mutex;

@@ -6,7 +6,35 @@
 
 #include "platform/core/Log.h"
 
+#include <cstdlib>
+#include <new>
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 namespace engine {
+
+namespace {
+constexpr size_t kHugePage = size_t(2) << 20;
+constexpr size_t kHugeFrom = size_t(4) << 20;  // smaller buffers stay on the ordinary heap
+}  // namespace
+
+void* AllocatePixelMemory(size_t bytes) {
+    if (bytes < kHugeFrom) {
+        void* p = std::malloc(bytes ? bytes : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* p = std::aligned_alloc(kHugePage, rounded);
+    if (!p) throw std::bad_alloc();
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without huge pages it is ordinary memory
+#endif
+    return p;
+}
+
+void FreePixelMemory(void* p, size_t) noexcept { std::free(p); }
 
 Texture2D::Texture2D(int width, int height, Color fill) {
     if (width < 1 || height < 1) return;
@@ -15,13 +43,32 @@ Texture2D::Texture2D(int width, int height, Color fill) {
     pixels_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), fill);
 }
 
-bool Texture2D::SetPixels(std::vector<Color> colors) {
+bool Texture2D::SetPixels(const std::vector<Color>& colors) {
     if (colors.size() != pixels_.size()) {
         Log::Warning("Texture2D::SetPixels: " + std::to_string(colors.size()) + " colours for a " +
                      std::to_string(width_) + "x" + std::to_string(height_) + " texture");
         return false;
     }
-    pixels_ = std::move(colors);
+    std::copy(colors.begin(), colors.end(), pixels_.begin());
+    return true;
+}
+
+Texture2D::PixelBuffer Texture2D::TakePixels() {
+    PixelBuffer out = std::move(pixels_);
+    pixels_ = {};
+    width_ = height_ = 0;
+    return out;
+}
+
+bool Texture2D::Adopt(int width, int height, PixelBuffer pixels) {
+    if (width < 1 || height < 1 || pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+        Log::Warning("Texture2D::Adopt: " + std::to_string(pixels.size()) + " colours for " + std::to_string(width) +
+                     "x" + std::to_string(height));
+        return false;
+    }
+    width_ = width;
+    height_ = height;
+    pixels_ = std::move(pixels);
     return true;
 }
 
