@@ -525,9 +525,11 @@ TEST_F(MenuScene, the_lobby_wait_times_out_and_leaves_the_menu_usable) {
     RoomsClient::Set(std::make_unique<ScriptedRoomsClient>(RoomsClientState::Disconnected, &reconnects));
     Seconds(1);
     GameObject* indicator = Find(kPages + "Shop/LobbyButton/Indicator");
+    auto* lobby = Find(kPages + "Shop/LobbyButton")->GetComponent<UIButton>();
     menu_->onClick_LoadRoomsScene(indicator);
     EXPECT_TRUE(indicator->activeSelf());
     EXPECT_TRUE(menu_->noInteractionObj->activeSelf());
+    EXPECT_FALSE(lobby->interactable()) << "switched off while it waits";
     Seconds(4.9f);
     EXPECT_TRUE(indicator->activeSelf());
     EXPECT_EQ(reconnects, 0);
@@ -535,6 +537,7 @@ TEST_F(MenuScene, the_lobby_wait_times_out_and_leaves_the_menu_usable) {
     EXPECT_FALSE(indicator->activeSelf());
     EXPECT_FALSE(menu_->noInteractionObj->activeSelf());
     EXPECT_EQ(MessageBoxLine(), "Connection Time Out. Please check your connection or try again in a few moments");
+    EXPECT_TRUE(lobby->interactable());
     EXPECT_EQ(reconnects, 1);
     EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 0);
     EXPECT_FALSE(Find("CoverCanvas/BlackTransition")->GetComponent<UIImage>()->raycastTarget);
