@@ -23,15 +23,16 @@ things = []
 for i, (x, y, kind) in enumerate(SCATTER):
     if kind == "tree":
         things.append(sprite("Tree%d" % i, (x, y, 0), (0.9, 1.4), (0.16, 0.42, 0.2, 1), [{"type": "ZSortingObject"}],
-                             [sprite("Trunk", (x, y - 0.85, 0.01), (0.22, 0.5), (0.36, 0.24, 0.14, 1))]))
+                             [sprite("Trunk", (0, -0.85, 0.01), (0.22, 0.5), (0.36, 0.24, 0.14, 1))]))
     else:
         things.append(sprite("Rock%d" % i, (x, y, 0), (0.7, 0.45), (0.45, 0.45, 0.48, 1), [{"type": "ZSortingObject"}]))
 
 windmill = sprite("Windmill", (-0.2, -1.2, 0), (0.3, 1.6), (0.6, 0.55, 0.5, 1), [{"type": "ZSortingObject"}], [
-    {"name": "Blades", "position": [-0.2, -0.4, -0.02],
+    # Child positions are local: the hub sits at the top of the post, just in front of it.
+    {"name": "Blades", "position": [0, 0.7, -0.02],
      "components": [{"type": "InfiniteRotation", "rotationSpeed": 90, "axis": "Z_Axis"}],
-     "children": [sprite("BladeA", (-0.2, -0.4, -0.02), (1.8, 0.16), (0.9, 0.88, 0.8, 1)),
-                  sprite("BladeB", (-0.2, -0.4, -0.02), (0.16, 1.8), (0.9, 0.88, 0.8, 1))]}])
+     "children": [sprite("BladeA", (0, 0, 0), (1.8, 0.16), (0.9, 0.88, 0.8, 1)),
+                  sprite("BladeB", (0, 0, 0), (0.16, 1.8), (0.9, 0.88, 0.8, 1))]}])
 
 walker = sprite("Walker", (2.2, 1.0, 0), (0.5, 0.8), (0.85, 0.2, 0.15, 1), [{"type": "ZSortingObjectDynamic"}])
 
