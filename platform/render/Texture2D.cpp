@@ -6,7 +6,6 @@
 
 #include "platform/core/Log.h"
 
-#include <cstdlib>
 #include <new>
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -19,22 +18,23 @@ constexpr size_t kHugePage = size_t(2) << 20;
 constexpr size_t kHugeFrom = size_t(4) << 20;  // smaller buffers stay on the ordinary heap
 }  // namespace
 
+// operator new reports a failure as the build does (an exception, or an abort in the web build
+// without exceptions).
 void* AllocatePixelMemory(size_t bytes) {
-    if (bytes < kHugeFrom) {
-        void* p = std::malloc(bytes ? bytes : 1);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
+    if (bytes < kHugeFrom) return ::operator new(bytes);
     const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* p = std::aligned_alloc(kHugePage, rounded);
-    if (!p) throw std::bad_alloc();
+    void* p = ::operator new(rounded, std::align_val_t(kHugePage));
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     madvise(p, rounded, MADV_HUGEPAGE);  // advice only: without huge pages it is ordinary memory
 #endif
     return p;
 }
 
-void FreePixelMemory(void* p, size_t) noexcept { std::free(p); }
+void FreePixelMemory(void* p, size_t bytes) noexcept {
+    if (!p) return;
+    if (bytes < kHugeFrom) ::operator delete(p);
+    else ::operator delete(p, std::align_val_t(kHugePage));
+}
 
 Texture2D::Texture2D(int width, int height, Color fill) {
     if (width < 1 || height < 1) return;
