@@ -33,7 +33,9 @@ TEST_F(UIUtilsScene, FadesPassTheirThresholdInTheirTimeThenCallBackAFrameLater) 
         EXPECT_NEAR(passed / 60.0f, c.time, 2.5f / 60) << c.fadeIn << " " << c.time;
         EXPECT_EQ(calledAt, passed + 2) << "the threshold is seen a frame after the step, then one frame more";
         // Not snapped to the end value: 119 steps of 1/120 stop short of it.
-        if (c.time == 2) EXPECT_NE(group->alpha(), c.fadeIn ? 1.0f : 0.0f);
+        if (c.time == 2) {
+            EXPECT_NE(group->alpha(), c.fadeIn ? 1.0f : 0.0f);
+        }
     }
 }
 
