@@ -36,15 +36,15 @@ LogType ConsoleToGUI::TypeOf(engine::LogLevel level) {
 }
 
 void ConsoleToGUI::Awake() {
-    mainThread_ = std::this_thread::get_id();
+    inbox_->mainThread = std::this_thread::get_id();
     engine::Ref<ConsoleToGUI> self(this);
-    listener_ = engine::Log::AddListener([this, self](engine::LogLevel level, const std::string& text) {
-        if (std::this_thread::get_id() == mainThread_) {
-            if (self) Capture(text, "", TypeOf(level));
+    listener_ = engine::Log::AddListener([self, inbox = inbox_](engine::LogLevel level, const std::string& text) {
+        if (std::this_thread::get_id() == inbox->mainThread) {
+            if (ConsoleToGUI* c = self.get()) c->Capture(text, "", TypeOf(level));
             return;
         }
-        std::lock_guard<std::mutex> lock(pendingMutex_);
-        pending_.emplace_back(level, text);
+        std::lock_guard<std::mutex> lock(inbox->mutex);
+        inbox->messages.emplace_back(level, text);
     });
 }
 
@@ -53,8 +53,8 @@ void ConsoleToGUI::OnDestroy() { engine::Log::RemoveListener(listener_); }
 void ConsoleToGUI::DrainPending() {
     std::vector<std::pair<engine::LogLevel, std::string>> got;
     {
-        std::lock_guard<std::mutex> lock(pendingMutex_);
-        got.swap(pending_);
+        std::lock_guard<std::mutex> lock(inbox_->mutex);
+        got.swap(inbox_->messages);
     }
     for (auto& [level, text] : got) Capture(text, "", TypeOf(level));
 }

@@ -2,6 +2,7 @@
 // the game. Toggled by three quick presses, a three-finger tap or F2.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -64,9 +65,14 @@ private:
     void DrainPending();
     void Draw();
     int listener_ = 0;
-    std::thread::id mainThread_;
-    std::mutex pendingMutex_;
-    std::vector<std::pair<engine::LogLevel, std::string>> pending_;
+    // Messages logged on other threads. Shared with the listener, which a logging thread may
+    // still be running after this console is gone.
+    struct Inbox {
+        std::thread::id mainThread;
+        std::mutex mutex;
+        std::vector<std::pair<engine::LogLevel, std::string>> messages;
+    };
+    std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
     float lastPress_ = -1;
     std::string fontSizeText_;
     bool capturing_ = false;  // a message logged while capturing is not captured again
