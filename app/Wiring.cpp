@@ -3,11 +3,13 @@
 
 #include "app/DevStage.h"
 #include "app/DevTools.h"
+#include "app/gallery/KitGallery.h"
 #include "app/sandbox/SandboxComponents.h"
 #include "enemies/EnemyComponents.h"
 #include "frontend/FrontendComponents.h"
 #include "game/GameComponents.h"
 #include "interaction/InteractionComponents.h"
+#include "kit/KitComponents.h"
 #include "online/OnlineComponents.h"
 #include "platform/anim/AnimationSystem.h"
 #include "platform/audio/AudioSystem.h"
@@ -39,6 +41,8 @@ void RegisterAllComponents(engine::ComponentRegistry& registry) {
     engine::registerAnimComponents(registry);
     engine::registerUIComponents(registry);
     registerSandboxComponents(registry);
+    registry.Add<KitGallery>();
+    captive::registerKitComponents(registry);
     captive::registerGameComponents(registry);
     captive::registerPlayerComponents(registry);
     captive::registerEnemyComponents(registry);

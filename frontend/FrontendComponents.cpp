@@ -7,6 +7,7 @@
 #include "frontend/FadeTransition.h"
 #include "frontend/MenuManager.h"
 #include "frontend/ScaleOpeningTransition.h"
+#include "frontend/TexturePackThumbnail.h"
 #include "frontend/TextureSelector.h"
 #include "frontend/MessageBoxController.h"
 #include "frontend/DisplayMessageController.h"
@@ -20,6 +21,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
     registry.Add<MenuManager>();
     registry.Add<CameraPPController>();
     registry.Add<TextureSelector>();
+    registry.Add<TexturePackThumbnail>();
     registry.Add<FadeTransition>();
     registry.Add<ScaleOpeningTransition>();
     registry.Add<MessageBoxController>();

@@ -1,4 +1,8 @@
 // MenuManager.cpp -- the menu's start sequence, page fades, difficulty tables, coins, links, lobby wait, settings.
+#include "kit/ui/ButtonUtils.h"
+#include "kit/ui/Option.h"
+#include "kit/ui/Panel.h"
+#include "kit/utils/UIUtils.h"
 #include "frontend/MenuManager.h"
 
 
@@ -23,6 +27,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/ui/UIDropdown.h"
 #include "platform/ui/UIGroup.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIInputField.h"
 #include "platform/ui/UISlider.h"
@@ -309,6 +314,7 @@ engine::Sequence MenuManager::MenuSelect(int pageIndex, float hideSpeed, int tra
     }
     target->SetAlpha(0);
     target->gameObject().SetActive(true);
+    SlideIn(target->GetComponent<engine::UIRect>());
     while (target && target->alpha() < 1) {
         target->SetAlpha(target->alpha() + engine::Time::deltaTime());
         co_await engine::NextFrame();
@@ -318,6 +324,14 @@ engine::Sequence MenuManager::MenuSelect(int pageIndex, float hideSpeed, int tra
     if (target->alpha() == 1) target->interactable = true;
     for (auto& p : pages)
         if (engine::UIGroup* g = p.get()) g->gameObject().SetActive(g == target.get());
+}
+
+void MenuManager::SlideIn(engine::UIRect* page) {
+    if (!page) return;
+    // A page rises into place while it fades in: from kPageSlide below, in a sixth of a second.
+    const engine::Vec2 home{0, 0};
+    page->SetAnchoredPosition({home.x, home.y - kPageSlide});
+    BrennoUtils::UIUtils::MoveTowardsUI(*this, page, home, kPageSlide / 10);
 }
 
 void MenuManager::Back(int transition) {
@@ -341,6 +355,7 @@ engine::Sequence MenuManager::BacktoHome(float hideSpeed, int transitionType) {
     if (!home) co_return;
     home->SetAlpha(0);
     home->gameObject().SetActive(true);
+    SlideIn(home->GetComponent<engine::UIRect>());
     while (home && home->alpha() < 1) {
         home->SetAlpha(home->alpha() + engine::Time::deltaTime());
         co_await engine::NextFrame();
@@ -551,6 +566,13 @@ void MenuManager::ShowCoins() {
 // ---------------------------------------------------------------------------------------------
 // Rooms lobby
 
+// The lobby button is switched off while the menu waits for the rooms service (when the scene
+// gives it a ButtonUtils), so a second press cannot start a second wait.
+static void SetLobbyButtonBusy(const engine::Ref<engine::GameObject>& indicator, bool busy) {
+    if (!indicator) return;
+    if (ButtonUtils* b = indicator->GetComponentInParent<ButtonUtils>(true)) b->SetBusy(busy);
+}
+
 void MenuManager::onClick_LoadRoomsScene(engine::GameObject* indicator) {
     engine::RoomsClient& client = engine::RoomsClient::Get();
     if (client.IsConnectedAndReady() && client.InLobby()) {
@@ -583,12 +605,14 @@ void MenuManager::LoadLobbyScene() {
                        ") is not in the build list");
     ShowMessage(MenuText("MenuMsgNoLobby", "The online lobby is not available in this version"));
     // The cover went opaque for a scene change that will not come: lift it and free the menu.
+    SetLobbyButtonBusy(activeLoadingIndicator, false);
     SetShown(activeLoadingIndicator, false);
     SetShown(noInteractionObj, false);
     if (FadeTransition* cover = blackTransition.get()) cover->FadeOut();
 }
 
 void MenuManager::WaitForConnection(std::function<void()> function) {
+    SetLobbyButtonBusy(activeLoadingIndicator, true);
     SetShown(activeLoadingIndicator, true);
     SetShown(noInteractionObj, true);
     StartCoroutine(coroutine_Loading(std::move(function)));
@@ -601,6 +625,7 @@ engine::Sequence MenuManager::coroutine_Loading(std::function<void()> function) 
         engine::RoomsClient& client = engine::RoomsClient::Get();
         if (client.IsConnectedAndReady() && client.InLobby()) break;
         if (waited >= loadingTimeout) {
+            SetLobbyButtonBusy(activeLoadingIndicator, false);
             SetShown(activeLoadingIndicator, false);
             ShowMessage(MenuText("MenuMsgTimeOut",
                                  "Connection Time Out. Please check your connection or try again in a few moments"));
@@ -621,6 +646,14 @@ void MenuManager::SetSettingsTab(int tabSelected) {
     ScaleSelected(settingTabs, tabSelected);
     for (size_t i = 0; i < settingPanels.size(); ++i)
         SetShown(settingPanels[i], static_cast<int>(i) == tabSelected);
+    // Where the scene makes the tabs a radio group and the panels slide, a tab chosen from code
+    // lights its own mark and its panel slides in as a pressed one does.
+    if (tabSelected < 0) return;
+    const size_t t = static_cast<size_t>(tabSelected);
+    if (t < settingTabs.size() && settingTabs[t])
+        if (Option* o = settingTabs[t]->GetComponent<Option>()) o->Select();
+    if (t < settingPanels.size() && settingPanels[t])
+        if (Panel* p = settingPanels[t]->GetComponent<Panel>()) p->ShowPanel();
 }
 
 void MenuManager::AdjustGraphic(int changeValue) {

@@ -20,6 +20,7 @@ class UIGroup;
 class UIImage;
 class UIInputField;
 class UISlider;
+class UIRect;
 class UIText;
 }  // namespace engine
 
@@ -102,8 +103,10 @@ public:
     std::vector<std::string> difficultyOptionKeys;
 
     static constexpr const char* kCoinsKey = "Coins";
-    // Build index of the rooms lobby scene.
-    static constexpr int kLobbySceneIndex = 4;
+    // Build index of the rooms lobby scene (index 4 is the kit gallery).
+    static constexpr int kLobbySceneIndex = 5;
+    // How far below its place a page starts as it fades in (canvas units).
+    static constexpr float kPageSlide = 30;
     // Settings keys of the two social pages.
     static constexpr const char* kVideoChannelSetting = "links.videoChannel";
     static constexpr const char* kSocialPageSetting = "links.socialPage";
@@ -165,6 +168,7 @@ public:
 
 private:
     void ShowMessage(const std::string& message);
+    void SlideIn(engine::UIRect* page);
     void SetAllPagesInteractable(bool on);
     void ScaleSelected(const std::vector<engine::Ref<engine::GameObject>>& objects, int selected);
     void ShowCoins();

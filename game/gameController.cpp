@@ -4,6 +4,7 @@
 #include "frontend/DisplayMessageController.h"
 #include "game/PrefKeys.h"
 #include "interaction/codelockControl.h"
+#include "kit/utils/UIUtils.h"
 #include "player/FirstPersonController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -12,6 +13,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/UIGroup.h"
 #include "platform/ui/UISlider.h"
 #include "platform/ui/UIText.h"
 #include "services/AnalyticsController.h"
@@ -29,12 +31,8 @@ void gameController::reflect(engine::Reflector& r) {
 }
 
 void gameController::Awake() {
-    instance = this;
+    ComponentSingleton::Awake();
     messageController = GetComponent<DisplayMessageController>();
-}
-
-void gameController::OnDestroy() {
-    if (instance.get() == this) instance.reset();
 }
 
 void gameController::Start() {
@@ -100,6 +98,10 @@ engine::Sequence gameController::DisplayMessageCourotine(std::string message, fl
     if (hintText) {
         hintText->SetText(message);
         hintText->gameObject().SetActive(true);
+        if (engine::UIGroup* g = hintText->GetComponent<engine::UIGroup>()) {
+            StopCoroutine(hintFade_);
+            hintFade_ = BrennoUtils::UIUtils::FadeTransition(*this, g, true, kHintFadeSeconds);
+        }
     } else {
         engine::Log::Warning("gameController: no hintText set");
     }

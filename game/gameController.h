@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "kit/utils/ComponentSingleton.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
 
@@ -17,10 +18,10 @@ class DisplayMessageController;
 class FirstPersonController;
 class codelockControl;
 
-class gameController final : public engine::Component {
+// The live one is ComponentSingleton's `instance`.
+class gameController final : public ComponentSingleton<gameController> {
     ENGINE_COMPONENT(gameController)
 public:
-    static inline engine::Ref<gameController> instance;
 
     engine::Ref<engine::GameObject> pauseMenu;
     engine::Ref<engine::UIText> hintText;
@@ -35,7 +36,6 @@ public:
     void reflect(engine::Reflector& r) override;
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
 
     void ChangeSensitivity();
@@ -45,6 +45,12 @@ public:
     void DisplayMessage(const std::string& _message, float _timer);
     // Not queued: each call runs its own sequence, so the oldest one to end hides the line.
     engine::Sequence DisplayMessageCourotine(std::string message, float timer);
+
+    // The hint line fades in over this long when its object has a UIGroup.
+    static constexpr float kHintFadeSeconds = 0.25f;
+
+private:
+    engine::SequenceHandle hintFade_;
 };
 
 }  // namespace captive

@@ -48,12 +48,6 @@ void playerCaught::reflect(engine::Reflector& r) {
     r.Field("allowExtraDay", allowExtraDay);
 }
 
-void playerCaught::Awake() { instance = this; }
-
-void playerCaught::OnDestroy() {
-    if (instance.get() == this) instance.reset();
-}
-
 void playerCaught::Start() {
     extraDayPlayed = !allowExtraDay;
     source = GetComponent<engine::AudioSource>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/utils/ComponentSingleton.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
 
@@ -21,10 +22,10 @@ class EnemyAI;
 class scorpionAI;
 class doorControl;
 
-class playerCaught final : public engine::Component {
+// The live one is ComponentSingleton's `instance`.
+class playerCaught final : public ComponentSingleton<playerCaught> {
     ENGINE_COMPONENT(playerCaught)
 public:
-    static inline engine::Ref<playerCaught> instance;
 
     engine::Ref<EnemyAI> enemy;
     engine::Ref<scorpionAI> scorpion;
@@ -57,10 +58,8 @@ public:
     static constexpr int kFirstSceneMaxDraw = 40;
 
     void reflect(engine::Reflector& r) override;
-    void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
 
     // Closes the doors and advances the day; at the last day, the offer or the end of the game.

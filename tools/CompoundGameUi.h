@@ -310,15 +310,24 @@ inline json AdsManagerObject() {
 
 // ---------------------------------------------------------------- the player's canvas
 
+// The on-device log console, closed until a three-finger tap or F2 (a player taps too fast for
+// the triple press).
+inline json DebugConsole() {
+    return Obj("DebugConsole", json::array({{{"type", "ConsoleToGUI"}, {"allowConsole", false}, {"triplePress", false}}}));
+}
+
 inline json PlayerCanvas() {
     json kids = json::array();
     kids.push_back(Controls());
     kids.push_back(FillGauge());
     kids.push_back(FillButton());
     // Below the stamina bar and the pause button even on a 4:3 screen, two lines at most.
-    kids.push_back(Obj("HintText", json::array({At(0.5f, 1, 0, -140, 800, 100),
-                                                Text("", {.size = 30, .backing = {0, 0, 0, 0.6f}})}),
-                       json::array(), false));
+    // Placed inside the safe area (below a notch); the group lets it fade in.
+    kids.push_back(Obj("HintArea", json::array({Stretch(), {{"type", "SafeSpaceAdaption"}}}),
+                       json::array({Obj("HintText", json::array({At(0.5f, 1, 0, -140, 800, 100),
+                                                                 Text("", {.size = 30, .backing = {0, 0, 0, 0.6f}}),
+                                                                 {{"type", "UIGroup"}}}),
+                                        json::array(), false)})));
     kids.push_back(CaughtPanel());
     // Above the caught panel, which fades out under it.
     json day = Text("Day 1", {.size = 100, .bold = true, .backing = {0, 0, 0, 0.35f}});
@@ -348,6 +357,7 @@ inline nlohmann::json FixedObjects() {
     out.push_back(Obj("BackgroundMusic", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"loop", true}},
                                                       {{"type", "musicControl"}, {"backgroundClip", "AmbientNight"}}})));
     out.push_back(PlayerCanvas());
+    out.push_back(DebugConsole());
     // The endings' wiring fills the two final death scenes.
     out.push_back({{"name", "DeathScenes"},
                    {"children", json::array({Obj("Death01", json::array(), json::array(), false), Obj("Death02", json::array(), json::array(), false)})}});

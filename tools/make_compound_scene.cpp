@@ -945,7 +945,7 @@ void WireManager(json& objects) {
          {"components",
           json::array({{{"type", "DisplayMessageController"}},
                        {{"type", "PauseKey"}, {"pauseButton", "Canvas/Controls/PauseBtn"}},
-                       {{"type", "gameController"}, {"pauseMenu", "Canvas/PauseMenu"}, {"hintText", "Canvas/HintText"}, {"playerMovementController", "Player"},
+                       {{"type", "gameController"}, {"pauseMenu", "Canvas/PauseMenu"}, {"hintText", "Canvas/HintArea/HintText"}, {"playerMovementController", "Player"},
                         {"SensitivitySlider", "Canvas/PauseMenu/Card/Sensitivity"}, {"keypadInfoText", "Canvas/Controls/KeypadInfo"},
                         {"keypadTypedText", "Canvas/Controls/KeypadInfo/Typed"}},
                        {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "CaptureSting"}},

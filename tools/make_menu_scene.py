@@ -173,15 +173,46 @@ difficulty = page("Difficulty", [
     back_button(),
 ])
 
+def with_thumbnail(row):
+    # The pack's surfaces under its number, resized from the procedural textures at start.
+    row["children"].append({"name": "Thumbnail", "components": [
+        rect((0.5, 0.5), None, (0, -100), (288, 96)), {"type": "UIImage", "color": [1, 1, 1, 1], "raycastTarget": False},
+        {"type": "TexturePackThumbnail", "thumbnailHeight": 96}]})
+    return row
+
+
 TAB_NAMES = [("MenuTabGraphics", "Graphics"), ("MenuTabTextures", "Textures"), ("MenuTabSound", "Sound"),
              ("MenuTabControls", "Controls"), ("MenuTabLanguage", "Language")]
-tabs = [button("Tab%d" % i, k, e, rect((0.5, 1), (0.5, 1), (-470 + i * 235, -170), (170, 60)),
-               [call("SetSettingsTab", i)], size=24) for i, (k, e) in enumerate(TAB_NAMES)]
+TABS = P + "Settings/Tabs/"
+
+
+def tab(i, key, english):
+    # A radio group: the tab's Option keeps one mark lit and tells the menu which tab was chosen.
+    return {"name": "Tab%d" % i,
+            "components": [rect((0.5, 1), (0.5, 1), (-470 + i * 235, -170), (170, 60)),
+                           {"type": "UIImage", "color": BTN},
+                           {"type": "Option", "AllOptions": [TABS + "Tab%d" % j for j in range(len(TAB_NAMES))],
+                            "graphic": TABS + "Tab%d/Mark" % i, "isOn": i == 0,
+                            "OnSelect": [call("SetSettingsTab", i)]}],
+            "children": [text_obj("Label", key, english, stretch(6), size=24),
+                         {"name": "Mark", "components": [rect((0, 0), (1, 0), (0, 3), (-20, 6)),
+                                                         {"type": "UIImage", "color": [0.85, 0.12, 0.1, 1],
+                                                          "raycastTarget": False}]}]}
+
+
+tabs = [tab(i, k, e) for i, (k, e) in enumerate(TAB_NAMES)]
 SET = P + "Settings/Panels/"
+# Each settings panel slides up into place when its tab is chosen.
+PANEL_Y = -40
+
+
+def sliding(name):
+    return {"type": "Panel", "openPos": [0, PANEL_Y], "closePos": [0, PANEL_Y - 60], "transitionDuration": 0.25}
 
 
 def arrow_row(name, key, english, value_name, value_text, method):
-    return panel(name, rect((0.5, 0.5), None, (0, -40), (900, 300)), active=(name == "GraphicsPanel"), children=[
+    return panel(name, rect((0.5, 0.5), None, (0, PANEL_Y), (900, 300)), active=(name == "GraphicsPanel"),
+                 extra=[sliding(name)], children=[
         text_obj("Label", key, english, rect((0.5, 1), (0.5, 1), (0, -60), (800, 60)), size=34),
         button("Previous", None, None, rect((0.5, 0.5), None, (-250, -20), (90, 80)), [call(method, -1)],
                children=[plain_text("Arrow", "<", stretch(), size=44, bold=True)]),
@@ -193,7 +224,8 @@ def arrow_row(name, key, english, value_name, value_text, method):
 
 def slider_panel(name, key, english, slider_name, lo, hi, value, method):
     base = SET + name + "/" + slider_name
-    return panel(name, rect((0.5, 0.5), None, (0, -40), (900, 300)), active=False, children=[
+    return panel(name, rect((0.5, 0.5), None, (0, PANEL_Y), (900, 300)), active=False, extra=[sliding(name)],
+                 children=[
         text_obj("Label", key, english, rect((0.5, 1), (0.5, 1), (0, -60), (800, 60)), size=34),
         {"name": slider_name,
          "components": [rect((0.5, 0.5), None, (0, -30), (600, 40)), {"type": "UIImage", "color": [0.25, 0.25, 0.28, 1]},
@@ -223,11 +255,13 @@ settings = page("Settings", [
     {"name": "Tabs", "components": [stretch()], "children": tabs},
     {"name": "Panels", "components": [stretch()], "children": [
         arrow_row("GraphicsPanel", "MenuQuality", "Graphics quality", "QualityValue", "High", "AdjustGraphic"),
-        arrow_row("TexturePanel", "MenuTexturePack", "Texture pack", "TextureValue", "1", "AdjustTexture"),
+        with_thumbnail(arrow_row("TexturePanel", "MenuTexturePack", "Texture pack", "TextureValue", "1",
+                                 "AdjustTexture")),
         slider_panel("SoundPanel", "MenuVolume", "Music volume", "VolumeSlider", 0, 1, 0.5, "AdjustVolume"),
         slider_panel("ControlsPanel", "MenuSensitivity", "Look sensitivity", "SensitivitySlider", 0.05, 1, 0.3,
                      "AdjustSensitivity"),
-        panel("LanguagePanel", rect((0.5, 0.5), None, (0, -40), (900, 300)), active=False, children=[
+        panel("LanguagePanel", rect((0.5, 0.5), None, (0, PANEL_Y), (900, 300)), active=False,
+              extra=[sliding("LanguagePanel")], children=[
             text_obj("Label", "MenuLanguage", "Language", rect((0.5, 1), (0.5, 1), (0, -50), (800, 60)), size=34),
             {"name": "Buttons", "components": [stretch()], "children": lang_buttons}]),
     ]},
@@ -250,17 +284,28 @@ for i, (tk, te, bk, be) in enumerate(HINTS):
         text_obj("Heading", tk, te, rect((0.5, 1), (0.5, 1), (0, -50), (840, 60)), size=38, bold=True,
                  color=(0.92, 0.86, 0.78, 1)),
         text_obj("Body", bk, be, rect((0, 0), (1, 1), (0, -40), (-80, -140)), size=30, align="UpperCenter"),
-        plain_text("PageNumber", "%d / %d" % (i + 1, len(HINTS)), rect((0.5, 0), (0.5, 0), (0, 30), (200, 40)), size=24,
-                   color=(0.7, 0.7, 0.7, 1)),
     ]))
+HINTS_PAGE = P + "Hints/"
 hints = page("Hints", [
     title("MenuHintsTitle", "How to play"),
     {"name": "HintPages", "components": [stretch()], "children": hint_pages},
+    # One dot per page, made by the pager from the inactive template.
+    {"name": "HintDots", "components": [rect((0.5, 0), (0.5, 0), (0, 120), (300, 30))],
+     "children": [{"name": "DotTemplate", "active": False,
+                   "components": [rect((0.5, 0.5), None, (0, 0), (16, 16)),
+                                  {"type": "UIImage", "sprite": "ui/disc", "color": [0.92, 0.86, 0.78, 0.8],
+                                   "raycastTarget": False}]}]},
     button("PreviousHint", "MenuPrevious", "Previous", rect((0.5, 0), (0.5, 0), (-300, 120), (220, 70)),
-           [call("PreviousHintPage")], active=False),
-    button("NextHint", "MenuNext", "Next", rect((0.5, 0), (0.5, 0), (300, 120), (220, 70)), [call("NextHintPage")]),
+           [call("onClick_PreviousPage", target=HINTS_PAGE + "HintPages")], active=False),
+    button("NextHint", "MenuNext", "Next", rect((0.5, 0), (0.5, 0), (300, 120), (220, 70)),
+           [call("onClick_NextPage", target=HINTS_PAGE + "HintPages")]),
     back_button(),
 ])
+# The pager sits on the pages' parent so the buttons' calls find it there.
+hints["children"][1]["components"].append(
+    {"type": "PageScroller", "pagesParent": HINTS_PAGE + "HintPages", "dotsParent": HINTS_PAGE + "HintDots",
+     "dotObjectPrefab": HINTS_PAGE + "HintDots/DotTemplate", "nextPageBtn": HINTS_PAGE + "NextHint",
+     "previousPageBtn": HINTS_PAGE + "PreviousHint", "selectedDotSize": 1.5, "dotSpacing": 34})
 
 SHOP = P + "Shop/"
 shop = page("Shop", [
@@ -273,11 +318,17 @@ shop = page("Shop", [
            rect((0.5, 0.5), None, (260, 60), (500, 80)), [call("TakeToFacebook")], size=24),
     text_obj("OnlineInfo", "MenuOnlineInfo", "Play with others in an online room:",
              rect((0.5, 0.5), None, (0, -60), (1000, 50)), size=30, color=(0.85, 0.82, 0.78, 1)),
-    button("LobbyButton", "MenuLobby", "Online lobby", rect((0.5, 0.5), None, (0, -140), (380, 80)),
-           [call("onClick_LoadRoomsScene", SHOP + "LobbyButton/Indicator")], size=32, color=BTN_RED,
-           children=[text_obj("Indicator", "MenuConnecting", "Connecting...",
-                              rect((0.5, 0), (0.5, 0), (0, -30), (380, 40)), size=24, color=(1, 0.85, 0.4, 1),
-                              active=False)]),
+    dict(button("LobbyButton", "MenuLobby", "Online lobby", rect((0.5, 0.5), None, (0, -140), (380, 80)),
+                [call("onClick_LoadRoomsScene", SHOP + "LobbyButton/Indicator")], size=32, color=BTN_RED,
+                children=[text_obj("Indicator", "MenuConnecting", "Connecting...",
+                                   rect((0.5, 0), (0.5, 0), (0, -30), (380, 40)), size=24, color=(1, 0.85, 0.4, 1),
+                                   active=False),
+                          # Lit while the button can be pressed; empty while the menu waits to connect.
+                          {"name": "Ready", "components": [rect((0, 0), (1, 0), (0, 3), (-16, 5)),
+                                                           {"type": "UIImage", "color": [0.95, 0.75, 0.3, 1],
+                                                            "imageType": "Filled", "fillMethod": "Horizontal",
+                                                            "raycastTarget": False}]}]),
+         ),
     button("HintsButton", "MenuHints", "How to play", rect((1, 0), (1, 0), (-180, 60), (280, 70)),
            [call("SelectPageWithoutTransition", 4)]),
     back_button(),
@@ -355,7 +406,11 @@ feedback = page("Feedback", [
     back_button(),
 ])
 
-pages = {"name": "Pages", "components": [stretch()],
+next(c for c in shop["children"] if c["name"] == "LobbyButton")["components"].append(
+    {"type": "ButtonUtils", "btn": SHOP + "LobbyButton", "img": SHOP + "LobbyButton/Ready"})
+
+# The pages keep clear of a notch or rounded corners (the backgrounds and dialogs still cover the screen).
+pages = {"name": "Pages", "components": [stretch(), {"type": "SafeSpaceAdaption"}],
          "children": [home, game_mode, difficulty, settings, hints, shop, news, feedback]}
 
 # ---------------------------------------------------------------- dialogs and overlays
@@ -590,7 +645,10 @@ scene = {
                 backdrop] + lights + [rig, canvas, cover_canvas,
                 {"name": "MessageBoxController",
                  "components": [{"type": "MessageBoxController", "messageBoxText": "Canvas/MessageBox/Line",
-                                 "messageBox": "Canvas/MessageBox"}]}],
+                                 "messageBox": "Canvas/MessageBox"}]},
+                # The on-device log console, closed until a three-finger tap or F2.
+                {"name": "DebugConsole",
+                 "components": [{"type": "ConsoleToGUI", "allowConsole": False, "triplePress": False}]}],
 }
 
 out = sys.argv[1]

@@ -133,6 +133,9 @@ int main(int argc, char** argv) {
                        {"position", json::array({0, 1.5, -29})},
                        {"components", json::array({{{"type", "BoxCollider"}, {"isTrigger", true},
                                                     {"size", json::array({4, 3, 2})}}})}});
+    // The on-device log console, closed until a three-finger tap or F2.
+    objects.push_back({{"name", "DebugConsole"},
+                       {"components", json::array({{{"type", "ConsoleToGUI"}, {"allowConsole", false}, {"triplePress", false}}})}});
     scene["objects"] = objects;
 
     std::ofstream out(argv[1]);

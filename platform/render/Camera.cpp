@@ -18,6 +18,8 @@ void Camera::reflect(Reflector& r) {
     r.Field("exposure", exposure);
     r.Field("vignette", vignette);
     r.Field("grain", grain);
+    r.Field("orthographic", orthographic);
+    r.Field("orthographicSize", orthographicSize);
 }
 
 void Camera::OnEnable() {
@@ -72,7 +74,13 @@ Mat4 Camera::viewMatrix() const {
     return Mat4::Rotate(t.rotation().Conjugate()) * Mat4::Translate(-t.position());
 }
 
-Mat4 Camera::projectionMatrix() const { return Mat4::Perspective(safeFov(), aspect(), safeNear(), safeFar()); }
+Mat4 Camera::ProjectionFor(float aspectRatio) const {
+    if (orthographic) {
+        const float h = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+        return Mat4::Ortho(-h * aspectRatio, h * aspectRatio, -h, h, safeNear(), safeFar());
+    }
+    return Mat4::Perspective(safeFov(), aspectRatio, safeNear(), safeFar());
+}
 
 Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
     Vec3 v = viewMatrix().MultiplyPoint3x4(world);
@@ -83,9 +91,16 @@ Vec3 Camera::WorldToViewportPoint(Vec3 world) const {
 }
 
 Vec3 Camera::ViewportToWorldPoint(Vec3 vp) const {
-    float tanHalf = std::tan(safeFov() * kDeg2Rad * 0.5f);
     float z = vp.z;
-    Vec3 view{(vp.x * 2 - 1) * z * tanHalf * aspect(), (vp.y * 2 - 1) * z * tanHalf, z};
+    Vec3 view;
+    if (orthographic) {
+        // A parallel projection: the same half height at every depth.
+        const float halfH = orthographicSize > 1e-4f ? orthographicSize : 1e-4f;
+        view = {(vp.x * 2 - 1) * halfH * aspect(), (vp.y * 2 - 1) * halfH, z};
+    } else {
+        float tanHalf = std::tan(safeFov() * kDeg2Rad * 0.5f);
+        view = {(vp.x * 2 - 1) * z * tanHalf * aspect(), (vp.y * 2 - 1) * z * tanHalf, z};
+    }
     const Transform& t = transform();
     return t.position() + t.rotation() * view;
 }
@@ -99,6 +114,11 @@ Ray Camera::ViewportPointToRay(Vec3 vp) const {
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 v = WorldToViewportPoint(world);
     return {v.x * static_cast<float>(App::screenWidth()), v.y * static_cast<float>(App::screenHeight()), v.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 px) const {
+    float w = static_cast<float>(std::max(1, App::screenWidth())), h = static_cast<float>(std::max(1, App::screenHeight()));
+    return ViewportToWorldPoint({px.x / w, px.y / h, px.z});
 }
 
 Ray Camera::ScreenPointToRay(Vec2 px) const {

@@ -32,6 +32,10 @@ public:
     float exposure = 1.0f;
     float vignette = 0.35f;
     float grain = 0.06f;
+    // Flat scenes: a parallel projection showing orthographicSize world units above and below
+    // the view's centre (the width follows the aspect ratio).
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
 
     void reflect(Reflector& r) override;
     bool wantsUpdates() const override { return false; }
@@ -48,13 +52,16 @@ public:
     float safeFar() const;
     float safeFov() const;
     Mat4 viewMatrix() const;        // world -> view (left-handed, +Z forward)
-    Mat4 projectionMatrix() const;  // view -> GL clip space
+    Mat4 projectionMatrix() const { return ProjectionFor(aspect()); }  // view -> GL clip space
+    Mat4 ProjectionFor(float aspectRatio) const;
     Mat4 viewProjection() const { return projectionMatrix() * viewMatrix(); }
 
     // x, y in 0..1 across the view (0,0 bottom left); z the depth in world units in front of
     // the camera, negative behind it.
     Vec3 WorldToViewportPoint(Vec3 world) const;
     // Inverse of WorldToViewportPoint: z is the depth in front of the camera.
+    // Screen pixels (origin bottom left) to world, at depth z in front of the camera.
+    Vec3 ScreenToWorldPoint(Vec3 pixel) const;
     Vec3 ViewportToWorldPoint(Vec3 viewport) const;
     // From the near plane through the viewport point.
     Ray ViewportPointToRay(Vec3 viewport) const;

@@ -848,7 +848,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
 
     if (cam) {
         const Mat4 view = cam->viewMatrix();
-        const Mat4 proj = Mat4::Perspective(cam->safeFov(), static_cast<float>(W) / static_cast<float>(H), cam->safeNear(), cam->safeFar());
+        const Mat4 proj = cam->ProjectionFor(static_cast<float>(W) / static_cast<float>(H));
         const Mat4 vp = proj * view;
         const Frustum frustum(vp);
 

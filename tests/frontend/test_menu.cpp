@@ -502,8 +502,8 @@ TEST_F(MenuScene, with_the_rooms_service_in_its_lobby_the_button_fades_and_loads
     int reconnects = 0;
     StartMenu();
     std::vector<std::string> list = engine_->scenes().buildList();
-    list.resize(5);
-    list[4] = kSmallScene;
+    list.resize(MenuManager::kLobbySceneIndex + 1);
+    list[MenuManager::kLobbySceneIndex] = kSmallScene;
     engine_->scenes().SetBuildList(list);
     RoomsClient::Set(std::make_unique<ScriptedRoomsClient>(RoomsClientState::InLobby, &reconnects));
     Seconds(1);  // the start's fade-out is over
@@ -515,7 +515,7 @@ TEST_F(MenuScene, with_the_rooms_service_in_its_lobby_the_button_fades_and_loads
     EXPECT_TRUE(cover->raycastTarget);
     EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 0);
     Seconds(1);
-    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 4);
+    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), MenuManager::kLobbySceneIndex);
     EXPECT_EQ(reconnects, 0);
 }
 
@@ -525,9 +525,11 @@ TEST_F(MenuScene, the_lobby_wait_times_out_and_leaves_the_menu_usable) {
     RoomsClient::Set(std::make_unique<ScriptedRoomsClient>(RoomsClientState::Disconnected, &reconnects));
     Seconds(1);
     GameObject* indicator = Find(kPages + "Shop/LobbyButton/Indicator");
+    auto* lobby = Find(kPages + "Shop/LobbyButton")->GetComponent<UIButton>();
     menu_->onClick_LoadRoomsScene(indicator);
     EXPECT_TRUE(indicator->activeSelf());
     EXPECT_TRUE(menu_->noInteractionObj->activeSelf());
+    EXPECT_FALSE(lobby->interactable()) << "switched off while it waits";
     Seconds(4.9f);
     EXPECT_TRUE(indicator->activeSelf());
     EXPECT_EQ(reconnects, 0);
@@ -535,6 +537,7 @@ TEST_F(MenuScene, the_lobby_wait_times_out_and_leaves_the_menu_usable) {
     EXPECT_FALSE(indicator->activeSelf());
     EXPECT_FALSE(menu_->noInteractionObj->activeSelf());
     EXPECT_EQ(MessageBoxLine(), "Connection Time Out. Please check your connection or try again in a few moments");
+    EXPECT_TRUE(lobby->interactable());
     EXPECT_EQ(reconnects, 1);
     EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 0);
     EXPECT_FALSE(Find("CoverCanvas/BlackTransition")->GetComponent<UIImage>()->raycastTarget);
