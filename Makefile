@@ -8,7 +8,7 @@ WEB_PORT   ?= 8080
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build build-asan check-layers bench clean web web-deps web-build test-web server
+.PHONY: play test deps build build-asan check-layers bench bench-web clean web web-deps web-build test-web server
 
 deps:
 	@bash scripts/install-deps.sh
@@ -56,13 +56,19 @@ server: deps
 check-layers:
 	@bash scripts/check-layers.sh
 
-test: check-layers build build-asan
+test: check-layers build build-asan web-build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
+	bash tests/web/run.sh
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -type f -executable -name 'bench_*' | sort); do echo "== $$b"; $$b; done
 
+# The web build against its budgets (start-up with the CPU slowed 4x, transfer size, wasm frame).
+bench-web: build web-build
+	@[ -f tests/web/node_modules/playwright-core/package.json ] || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+	node bench/web/bench.mjs --runs 3
+
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WEB)

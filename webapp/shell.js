@@ -45,7 +45,8 @@
   // ---- Page behaviour on phones ---------------------------------------------------------
   const isTouch = navigator.maxTouchPoints > 0 || matchMedia('(pointer: coarse)').matches;
   if (isTouch) document.documentElement.classList.add('touch');
-  const stop = (e) => e.preventDefault();
+  // Text fields the game lays over the canvas keep their own selection and menu.
+  const stop = (e) => { if (!(e.target instanceof HTMLInputElement || e.target instanceof HTMLTextAreaElement)) e.preventDefault(); };
   document.addEventListener('contextmenu', stop);
   document.addEventListener('gesturestart', stop);            // Safari's pinch zoom
   document.addEventListener('dblclick', stop);
@@ -334,6 +335,8 @@
       registerServiceWorker();
     },
     onExit(code) {
+      // Both the game and the runtime report the exit: the first one counts.
+      if (window.captiveExitCode !== undefined) return;
       console.log('captive: exit ' + code);
       window.captiveExitCode = code;
       if (code !== 0) {
@@ -351,7 +354,7 @@
     const known = !!navigator.serviceWorker.controller;
     navigator.serviceWorker.register('sw.js')
       // Each start looks for a newer build; the browser's own check comes late or not at all.
-      .then((registration) => { const T = Math.round(performance.timeOrigin) % 100000; console.log('captive: SWDBG ' + T + ' known=' + known); return known ? registration.update().then(() => console.log('captive: SWDBG ' + T + ' updated ' + !!registration.installing + ' ' + !!registration.waiting + ' ' + (registration.active && registration.active.state)), (e) => console.log('captive: SWDBG upd err ' + e)) : null; })
+      .then((registration) => (known ? registration.update() : null))
       .catch((err) => console.warn('captive: no offline copy: ' + err.message));
   }
 

@@ -51,7 +51,7 @@ for (const r of ROUTES) {
     assert.ok(Number.isInteger(natEnding.frame) && natEnding.frame > 600, `native ending frame ${natEnding.frame}`);
 
     assert.equal(web.code, 0, `web exit ${web.code} (${web.error}); last lines:\n${web.lines.slice(-10).join('\n')}`);
-    assert.ok(web.lines.includes('captive: exit 0'));
+    assert.deepEqual(web.lines.filter((l) => l.startsWith('captive: exit')), ['captive: exit 0']);
     const webEnding = web.trace.find((e) => e.event === 'ending');
     assert.ok(webEnding, 'the browser printed an ending to the console');
     assert.deepEqual({ screen: webEnding.screen, frame: webEnding.frame }, { screen: natEnding.screen, frame: natEnding.frame });

@@ -24,7 +24,7 @@ export function findChromium() {
       if (dir && fs.existsSync(full)) return full;
     }
   }
-  throw new Error(`no chromium found (tried ${candidates.join(', ')} on PATH; set CHROMIUM=/path/to/chromium or run scripts/install-web-deps.sh)`);
+  throw new Error(`no chromium found (looked for ${candidates.join(", ")}; set CHROMIUM=/path/to/chromium or run scripts/install-web-deps.sh)`);
 }
 
 export function requireBuild() {

@@ -40,37 +40,43 @@ test('the game installs, plays offline, and a new build takes over the offline c
   let server = await startServer(www);
   try {
     const context = await phoneContext(browser, { serviceWorkers: 'allow' });
-    const page = await context.newPage();
-    const con = watchConsole(page);
+    let page = await context.newPage();
+    const url = server.url + '?trace=1';
+    const buildId = () => page.evaluate(() => window.captiveBuild.id);
     const cacheNames = () => page.evaluate(() => caches.keys());
-    await page.goto(server.url + '?trace=1');
+    await page.goto(url);
     await waitForReady(page, 90000);
     // Controlled means installed: the worker claims the page only after storing every file.
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 60000 });
     assert.deepEqual(await cacheNames(), ['captive-' + firstId]);
 
-    // No server at all now: everything must come from the stored copy.
-    const url = server.url;
-    await server.stop();
-    await page.goto(url + '?trace=1');
-    await waitForReady(page, 90000);
-    assert.equal(await page.evaluate(() => window.captiveBuild.id), firstId);
-    await con.waitFor('the menu offline', (e) => e.event === 'scene_loaded' && e.index === 0 && con.trace.indexOf(e) > 0, 10000);
-
-    // A new build: one byte more in the script is enough to be another build.
+    // A new build: one byte more in the script is enough to be another build. The start
+    // after it still runs the stored build and stores the new one beside it...
     fs.appendFileSync(path.join(app, 'captive.js'), '\n');
     const secondId = stage(app, www);
     assert.notEqual(secondId, firstId);
-    server = await startServer(www, new URL(url).port);
-    // This start still runs the stored build; meanwhile the browser finds the new worker,
-    // which stores the new files and drops the old copy.
-    await page.goto(url + '?trace=1');
+    await page.goto(url);
     await waitForReady(page, 90000);
-    await until(async () => JSON.stringify(await cacheNames()) === JSON.stringify(['captive-' + secondId]), 60000, 'the new build replacing the stored copy').catch(async (e) => { console.log('DEBUG', con.lines.filter((l) => /SWDBG/i.test(l)).join('\n')); for (const w of context.serviceWorkers()) console.log('SW', w.url(), await w.evaluate(async () => [BUILD.id, self.serviceWorker && self.serviceWorker.state, await caches.keys(), self.registration.active && self.registration.active.state, !!self.registration.waiting, !!self.registration.installing]).catch(e => e.message)); throw e; });
-    const response = await page.goto(url + '?trace=1');
+    assert.equal(await buildId(), firstId);
+    await until(async () => (await cacheNames()).includes('captive-' + secondId), 60000, 'the new build stored');
+    // ...which takes over once no page runs the old one, and drops the old copy.
+    await page.close();
+    page = await context.newPage();
+    await until(async () => {
+      await page.goto(url);
+      await waitForReady(page, 90000);
+      return (await buildId()) === secondId;
+    }, 60000, 'the new build starting');
+    await until(async () => JSON.stringify(await cacheNames()) === JSON.stringify(['captive-' + secondId]), 10000, 'the old copy dropped');
+
+    // No server at all now: everything must come from the stored copy.
+    await server.stop();
+    const con = watchConsole(page);
+    const response = await page.goto(url);
     assert.equal(response.fromServiceWorker(), true);
     await waitForReady(page, 90000);
-    assert.equal(await page.evaluate(() => window.captiveBuild.id), secondId);
+    assert.equal(await buildId(), secondId);
+    await con.waitFor('the menu offline', (e) => e.event === 'scene_loaded' && e.index === 0, 10000);
     await context.close();
   } finally {
     await server.stop();

@@ -136,7 +136,7 @@ test('the program rejects a bad option: exit 2 logged and shown, no hang', { tim
   });
 });
 
-test('on a phone held upright the page asks for landscape; the page never scrolls or opens a menu', { timeout: 90000 }, async () => {
+test('on a phone held upright the page asks for landscape; the page never scrolls or opens a menu; a tap goes full screen, a mouse locks the pointer', { timeout: 120000 }, async () => {
   await withPage(async (page) => {
     await page.route('**/captive.*', () => {});
     await page.goto(server.url);
@@ -166,9 +166,25 @@ test('on a phone held upright the page asks for landscape; the page never scroll
       viewport: state.viewport, canvasIsModule: true,
     });
     assert.match(state.viewport, /user-scalable=no/);
-    // A mouse-free phone never asks for pointer lock; the first tap asks for full screen.
+    // The first tap takes the page to full screen; a touch never locks the pointer.
     await page.touchscreen.tap(420, 200);
-    await page.waitForTimeout(300);
+    await page.waitForFunction(() => document.fullscreenElement === document.documentElement, null, { timeout: 5000 });
     assert.equal(await page.evaluate(() => document.pointerLockElement), null);
   });
+
+  // On a desktop a click locks the pointer to the canvas, but only while the game asks for
+  // the mouse (not in the menu, which needs its cursor).
+  await withPage(async (page) => {
+    const locked = () => page.evaluate(() => document.pointerLockElement === document.getElementById('canvas'));
+    await page.goto(server.url);
+    await waitForReady(page, 60000);
+    await page.mouse.click(640, 360);
+    await page.waitForTimeout(500);
+    assert.equal(await locked(), false, 'the menu keeps its cursor');
+    // Stands in for the game taking the mouse for looking around.
+    await page.evaluate(() => { Module.captivePointerLockAllowed = () => true; });
+    await page.mouse.click(640, 360);
+    await page.waitForFunction(() => document.pointerLockElement === document.getElementById('canvas'), null, { timeout: 5000 });
+    assert.equal(await page.evaluate(() => document.fullscreenElement), null);
+  }, { viewport: { width: 1280, height: 720 }, deviceScaleFactor: 1, hasTouch: false, isMobile: false });
 });

@@ -1,0 +1,152 @@
+#!/usr/bin/env node
+// The web build against its budgets, measured side by side on this machine:
+//   node bench/web/bench.mjs [--runs N] [--strict]
+// (needs tests/web's playwright-core: tests/web/run.sh or `npm ci --prefix tests/web`).
+// Start-up times are taken with Chromium's CPU slowed 4x to stand for a mid-range phone; the
+// headless frame compares the wasm autoplay with the native binary on the same scene and seed.
+// --strict exits 1 when a gated figure is over its budget.
+import { launchBrowser, phoneContext, startServer, requireBuild, watchConsole, waitForReady, waitForUi, tapUi, uiRect, runNative } from '../../tests/web/lib.mjs';
+
+const argv = process.argv.slice(2);
+const RUNS = Number(argv.includes('--runs') ? argv[argv.indexOf('--runs') + 1] : 3);
+const STRICT = argv.includes('--strict');
+const THROTTLE = 4;
+const PAGES = 'Canvas/Pages/';
+const AUTOPLAY = { route: 'gate', seed: 3 };
+const PREFS = ['Difficulty=Practice', 'GameMode=Classic', 'Language=EN'];
+
+const median = (xs) => { const s = [...xs].sort((a, b) => a - b); return s[Math.floor((s.length - 1) / 2)]; };
+
+async function throttledPage(browser) {
+  const context = await phoneContext(browser);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setCPUThrottlingRate', { rate: THROTTLE });
+  return { context, page };
+}
+
+// Navigation start to the menu's first frame, and what the page fetched for it.
+async function measureStart(browser, url) {
+  const { context, page } = await throttledPage(browser);
+  try {
+    await page.goto(url);
+    const readyMs = await waitForReady(page, 120000);        // performance.now() at captiveReady
+    const bytes = await page.evaluate(() => {
+      const entries = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+      const files = {};
+      for (const e of entries) {
+        const name = new URL(e.name).pathname.split('/').pop() || 'index.html';
+        files[name] = (files[name] || 0) + e.encodedBodySize;
+      }
+      return files;
+    });
+    return { readyMs, bytes };
+  } finally {
+    await context.close();
+  }
+}
+
+// From the tap on Start (and from the tap on Play) to the compound's first controllable frame.
+async function measurePlay(browser, url) {
+  const { context, page } = await throttledPage(browser);
+  try {
+    const con = watchConsole(page);
+    await page.goto(url + '?trace=1');
+    await waitForReady(page, 120000);
+    const guide = 'Canvas/GuidePanel/Card/OkButton';
+    if (await uiRect(page, guide)) await tapUi(page, guide);
+    await page.waitForTimeout(1500);
+    await waitForUi(page, PAGES + 'Home/PlayButton');
+    const playAt = Date.now();
+    await tapUi(page, PAGES + 'Home/PlayButton', PAGES + 'GameMode/ClassicButton', 30000);
+    await tapUi(page, PAGES + 'GameMode/ClassicButton', PAGES + 'Difficulty/Page01/Buttons/Difficulty0', 30000);
+    await tapUi(page, PAGES + 'Difficulty/Page01/Buttons/Difficulty0', PAGES + 'Difficulty/StartButton', 30000);
+    const startAt = Date.now();
+    await tapUi(page, PAGES + 'Difficulty/StartButton');
+    let loadedAt = 0;
+    con.waitFor('scene 1', (e) => e.event === 'scene_loaded' && e.index === 1, 120000).then(() => { loadedAt = Date.now(); }, () => {});
+    await con.waitFor('controllable', (e) => e.event === 'controllable', 120000);
+    const controllableAt = Date.now();
+    return { fromStart: controllableAt - startAt, fromPlay: controllableAt - playAt, loaded: loadedAt ? loadedAt - startAt : NaN };
+  } finally {
+    await context.close();
+  }
+}
+
+// A fresh phone page with its console watched, closed after `fn`.
+async function onPage(browser, fn) {
+  const context = await phoneContext(browser);
+  try {
+    const page = await context.newPage();
+    return await fn(page, watchConsole(page));
+  } finally {
+    await context.close();
+  }
+}
+
+const measureFps = (browser, url) => onPage(browser, async (page, con) => {
+  await page.goto(url + '?trace=1&set=debug.traceFps=true&scene=1&pref=Difficulty=Practice');
+  await waitForReady(page, 120000);
+  await con.waitFor('controllable', (e) => e.event === 'controllable', 120000);
+  const from = con.trace.length;
+  await page.waitForTimeout(8000);
+  const values = con.trace.slice(from).filter((e) => e.event === 'fps').map((e) => e.value);
+  if (!values.length) throw new Error('no "fps" trace events: is debug.traceFps supported?');
+  return median(values);
+});
+
+const measureWasmFrame = (browser, url) => onPage(browser, async (page, con) => {
+  const query = new URLSearchParams([['headless', '1'], ['scene', '1'], ['autoplay', AUTOPLAY.route],
+    ...PREFS.map((p) => ['pref', p]), ['seed', String(AUTOPLAY.seed)], ['trace', '1']]);
+  await page.goto(url + '?' + query);
+  return con.waitFor('run_stats', (e) => e.event === 'run_stats', 300000);
+});
+
+async function main() {
+  requireBuild();
+  const server = await startServer();
+  const browser = await launchBrowser();
+  const rows = [];
+  const row = (what, value, budget, ok) => rows.push({ what, value, budget, verdict: ok === null ? 'report' : ok ? 'ok' : 'OVER' });
+  try {
+    const starts = [];
+    for (let i = 0; i < RUNS; i++) starts.push(await measureStart(browser, server.url));
+    const readyMs = median(starts.map((s) => s.readyMs));
+    row(`navigation to the menu's first frame (CPU /${THROTTLE}, median of ${RUNS})`, `${(readyMs / 1000).toFixed(2)} s`, '2 s', readyMs <= 2000);
+
+    const plays = [];
+    for (let i = 0; i < RUNS; i++) plays.push(await measurePlay(browser, server.url));
+    const fromStart = median(plays.map((p) => p.fromStart));
+    row(`Start tap to the compound's first controllable frame (CPU /${THROTTLE})`, `${(fromStart / 1000).toFixed(2)} s`, '4 s', fromStart <= 4000);
+    row(`  of which the compound's load (Start tap to scene_loaded 1)`, `${(median(plays.map((p) => p.loaded)) / 1000).toFixed(2)} s`, '', null);
+    row(`  Play tap to controllable, the menu's page transitions included`, `${(median(plays.map((p) => p.fromPlay)) / 1000).toFixed(2)} s`, '', null);
+
+    const bytes = starts[0].bytes;
+    const total = Object.values(bytes).reduce((a, b) => a + b, 0);
+    row('transfer size of the page, compressed as served', `${(total / 1048576).toFixed(2)} MB`, '12 MB', total <= 12 * 1048576);
+    for (const [name, n] of Object.entries(bytes).sort((a, b) => b[1] - a[1]).slice(0, 4)) row(`  ${name}`, `${(n / 1048576).toFixed(2)} MB`, '', null);
+
+    const args = ['--headless', '--scene', '1', '--autoplay', AUTOPLAY.route, ...PREFS.flatMap((p) => ['--pref', p]), '--seed', String(AUTOPLAY.seed)];
+    const wasm = await measureWasmFrame(browser, server.url);
+    const native = await runNative(args);
+    const nativeStats = native.trace.find((e) => e.event === 'run_stats');
+    if (!nativeStats) throw new Error('the native binary printed no run_stats');
+    const ratio = wasm.us_per_frame / nativeStats.us_per_frame;
+    row(`headless frame, wasm / native (${AUTOPLAY.route} seed ${AUTOPLAY.seed}, ${wasm.frames} frames)`,
+      `${wasm.us_per_frame.toFixed(0)} us / ${nativeStats.us_per_frame.toFixed(0)} us = ${ratio.toFixed(2)}x`, '1.5x', ratio <= 1.5);
+
+    const fps = await measureFps(browser, server.url);
+    row('frames per second in the compound, 844x390 x3, default quality (software WebGL)', fps.toFixed(1), 'report', null);
+  } finally {
+    await browser.close();
+    await server.stop();
+  }
+
+  const w = [0, 0, 0];
+  for (const r of rows) { w[0] = Math.max(w[0], r.what.length); w[1] = Math.max(w[1], r.value.length); w[2] = Math.max(w[2], r.budget.length); }
+  console.log(`${'measure'.padEnd(w[0])}  ${'value'.padStart(w[1])}  ${'budget'.padStart(w[2])}  verdict`);
+  for (const r of rows) console.log(`${r.what.padEnd(w[0])}  ${r.value.padStart(w[1])}  ${r.budget.padStart(w[2])}  ${r.budget ? r.verdict : ''}`);
+  if (STRICT && rows.some((r) => r.verdict === 'OVER')) process.exit(1);
+}
+
+main().catch((err) => { console.error(`bench: ${err.message}`); process.exit(1); });
