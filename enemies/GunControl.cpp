@@ -8,6 +8,7 @@
 #include "frontend/DisplayMessageController.h"
 #include "game/PrefKeys.h"
 #include "game/gameController.h"
+#include "interaction/Interaction.h"
 #include "platform/anim/AnimationPlayer.h"
 #include "platform/anim/Animator.h"
 #include "platform/audio/AudioClips.h"
@@ -105,7 +106,14 @@ void GunControl::Shoot() {
 engine::Sequence GunControl::Timer(engine::Ref<engine::GameObject> obj, float timer, bool invert) {
     if (obj) obj->SetActive(!invert);
     co_await engine::WaitSeconds(timer);
-    if (obj) obj->SetActive(invert);
+    // Dropped meanwhile: the button stays hidden, since it would shoot nothing.
+    if (obj) obj->SetActive(invert && inRightHand());
+}
+
+bool GunControl::inRightHand() {
+    for (Interaction* hands : engine::FindObjectsOfType<Interaction>())
+        if (hands->PickedItem.get() == &gameObject()) return true;
+    return false;
 }
 
 GunControl::KnockOut GunControl::KnockOutFor(const std::string& difficulty, std::string message) {
@@ -119,13 +127,14 @@ GunControl::KnockOut GunControl::KnockOutFor(const std::string& difficulty, std:
                                     {Difficulties::Normal, "90", 85},
                                     {Difficulties::Hard, "60", 55},
                                     {Difficulties::Extreme, "45", 40}};
-    for (const Row& row : kRows) {
-        if (difficulty != row.difficulty) continue;
-        for (size_t at = message.find("30"); at != std::string::npos; at = message.find("30", at + 2))
-            message.replace(at, 2, row.number);
-        return {std::move(message), row.wait};
-    }
-    return {std::move(message), 0};
+    // Elsewhere (Practice, Ghost, Nightmare) he is back once he has lain his five seconds.
+    Row row{"", "5", 0};
+    for (const Row& r : kRows)
+        if (difficulty == r.difficulty) row = r;
+    const std::string number = row.number;
+    for (size_t at = message.find("30"); at != std::string::npos; at = message.find("30", at + number.size()))
+        message.replace(at, 2, number);
+    return {std::move(message), row.wait};
 }
 
 engine::Sequence GunControl::KillEnemy() {

@@ -41,6 +41,8 @@ public:
 
     void Shoot();
     engine::Sequence Timer(engine::Ref<engine::GameObject> obj, float timer, bool invert);
+    // Some interaction controller holds this gun in its right hand.
+    bool inRightHand();
     engine::Sequence KillEnemy();
     engine::Sequence KillScorpion();
 

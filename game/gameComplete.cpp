@@ -2,6 +2,8 @@
 #include "game/gameComplete.h"
 
 #include "enemies/EnemyAI.h"
+#include "enemies/scorpionAI.h"
+#include "game/playerCaught.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Trace.h"
@@ -29,6 +31,11 @@ engine::Sequence gameComplete::finishGame(EndScreenType endScreen) {
     engine::Trace::Emit("ending", {{"screen", EndScreenName(endScreen)}});
     if (Enemy)
         if (auto* ai = Enemy->GetComponent<EnemyAI>()) ai->canMove = false;
+    // An escape that has begun is won: neither hunter may turn it into a capture now.
+    if (playerCaught* watch = playerCaught::instance.get()) {
+        watch->endingStarted = true;
+        if (scorpionAI* s = watch->scorpion.get()) s->canMove = false;
+    }
     if (canvasPlayer) canvasPlayer->SetActive(false);
 
     co_await engine::WaitSeconds(0.5f);

@@ -77,7 +77,7 @@ bool playerCaught::ReceiveMessage(std::string_view method, const engine::Message
 }
 
 void playerCaught::Update() {
-    if (deathPlayed) return;
+    if (deathPlayed || endingStarted) return;
     // The enemy is looked at first: a catch by both in one frame plays his scene only.
     const bool enemyAlive = !enemy || enemy->playerAlive;
     const bool scorpionAlive = !scorpion || scorpion->playerAlive;

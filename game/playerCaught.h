@@ -46,6 +46,8 @@ public:
     engine::Ref<engine::GameObject> playerHead;
     bool extraDayPlayed = false;
     bool allowExtraDay = false;
+    // Set by the ending sequence: from then on no catch plays a capture scene.
+    bool endingStarted = false;
 
     // The days of a game, and the bonus day the rewarded advertisement buys.
     static constexpr int kLastDay = 5;

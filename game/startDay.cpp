@@ -81,10 +81,17 @@ engine::Sequence startDay::startNewDay(int currentDay) {
 
     if (enemy) {
         for (auto* rb : enemy->gameObject().GetComponentsInChildren<engine::Rigidbody>(true)) rb->SetKinematic(true);
-        if (auto* a = enemy->GetComponent<engine::Animator>()) a->SetEnabled(true);
+        // The capture set "death"; left on, his controller would play the catch from any state all day.
+        if (auto* a = enemy->GetComponent<engine::Animator>()) {
+            a->SetEnabled(true);
+            a->SetBool("death", false);
+        }
     }
     if (scorpion)
-        if (auto* a = scorpion->GetComponent<engine::Animator>()) a->SetEnabled(true);
+        if (auto* a = scorpion->GetComponent<engine::Animator>()) {
+            a->SetEnabled(true);
+            a->SetBool("death", false);
+        }
 
     FirstPersonController* fpc = player ? player->GetComponent<FirstPersonController>() : nullptr;
     if (player)

@@ -74,9 +74,18 @@ void AdsManager::ShowRewardedAd(std::function<void()> _adReward, bool forceAd) {
         if (_adReward) _adReward();
         return;
     }
+    // A second press while the ad is up would replace it and so drop the reward it owes.
+    if (adShowing_) {
+        engine::Log::Info("An ad is already showing");
+        return;
+    }
     adReward = std::move(_adReward);
     if (auto ad = currentRewarded(); ad && ad->IsLoaded()) {
         rewardEarned = false;
+        adOpened = false;
+        adShowing_ = true;
+        SetShown(adFailed, false);
+        SetShown(adClosed, false);
         ad->Show();
         StartCoroutine(checkingForAd());
         return;
@@ -89,9 +98,12 @@ void AdsManager::ShowRewardedAd(std::function<void()> _adReward, bool forceAd) {
 engine::Sequence AdsManager::checkingForAd() {
     SetShown(loadingAd, true);
     co_await engine::WaitSeconds(kOverlayWatchSeconds);
-    SetShown(adFailed, loadingAd && loadingAd->activeSelf() && !rewardEarned);
-    SetShown(loadingAd, false);
-    SetShown(adClosed, false);
+    // Only an ad that never came up is "no video": one that opened answers through its own
+    // events (the reward, or the closed-early notice, which must stay readable).
+    if (adShowing_ && !adOpened && !rewardEarned) {
+        SetShown(adFailed, true);
+        SetShown(loadingAd, false);
+    }
 }
 
 std::shared_ptr<engine::RewardedAd> AdsManager::currentRewarded() const {
@@ -174,19 +186,26 @@ void AdsManager::HandleRewardedAdFailedToLoad(engine::RewardedAd&, const engine:
 void AdsManager::HandleRewardedAdOpening(engine::RewardedAd&) {
     engine::Log::Info("opening ad");
     rewardEarned = false;
+    adOpened = true;
 }
 
 void AdsManager::HandleRewardedAdFailedToShow(engine::RewardedAd&, const engine::AdError& args) {
     engine::Log::Info("failed to show " + args.message);
     QueueMainThread([message = args.message](AdsManager& ads) {
         engine::Log::Error("failed to show " + message);
+        ads.adShowing_ = false;
+        SetShown(ads.loadingAd, false);
         SetShown(ads.adFailed, true);
+        // The ad is spent by the attempt: without a new load the next press would fail too.
+        ads.RequestRewardedAd();
     });
 }
 
 void AdsManager::HandleRewardedAdClosed(engine::RewardedAd&) {
     RequestRewardedAd();
     QueueMainThread([](AdsManager& ads) {
+        ads.adShowing_ = false;
+        SetShown(ads.loadingAd, false);
         if (!ads.rewardEarned) SetShown(ads.adClosed, true);
     });
 }

@@ -40,6 +40,8 @@ public:
     std::string RewardedId;
     // Written by the network's opening handler on its thread, read on the main thread.
     std::atomic<bool> rewardEarned{false};
+    // The ad being shown has opened (written on the network's thread).
+    std::atomic<bool> adOpened{false};
 
     void reflect(engine::Reflector& r) override;
     void Awake() override;
@@ -79,6 +81,8 @@ private:
     // Never held while an ad object is dropped: dropping waits for that ad's running handler.
     mutable std::mutex adsMutex_;
     bool shuttingDown_ = false;
+    // From a show until its ad closes or fails to show (main thread).
+    bool adShowing_ = false;
     engine::JobQueue* jobs_ = nullptr;
 };
 

@@ -97,18 +97,53 @@ public:
             t = std::move(thread_);
         }
         cv_.notify_all();
+        idle_.notify_all();
         if (t.joinable()) {
             if (t.get_id() == std::this_thread::get_id()) t.detach();
             else t.join();
         }
     }
 
+    // The network's own time: the wall clock, or the engine's simulated seconds (headless runs).
+    Clock::time_point Now() {
+        std::lock_guard<std::mutex> l(m_);
+        return engineClock_ ? engineNow_ : Clock::now();
+    }
+
+    void UseEngineClock(bool on) {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            if (engineClock_ == on) return;
+            engineClock_ = on;
+            // Due times are kept on the clock they were posted on: re-base what is waiting.
+            const Clock::time_point from = on ? Clock::now() : engineNow_, to = on ? engineNow_ : Clock::now();
+            std::multimap<Clock::time_point, std::function<void()>> moved;
+            for (auto& [due, fn] : tasks_) moved.emplace(to + (due - from), std::move(fn));
+            tasks_ = std::move(moved);
+        }
+        cv_.notify_all();
+    }
+
+    // Moves the engine clock on and returns once every event due by then has been raised and its
+    // handler has finished, so a headless run sees them in the same frame on every replay.
+    void Advance(float seconds) {
+        Start();
+        std::unique_lock<std::mutex> l(m_);
+        if (!engineClock_) return;
+        engineNow_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds < 0 ? 0 : seconds));
+        cv_.notify_all();
+        idle_.wait(l, [this] { return stop_ || (running_ == 0 && (tasks_.empty() || tasks_.begin()->first > engineNow_)); });
+    }
+
     void Post(float delaySeconds, std::function<void()> fn) {
         Start();
-        auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+        auto due = Now() + std::chrono::duration_cast<Clock::duration>(
                                       std::chrono::duration<float>(delaySeconds < 0 ? 0 : delaySeconds));
         {
             std::lock_guard<std::mutex> l(m_);
+            // On the engine clock, what the game asks between frames is answered at the next
+            // frame's advance, never at a moment the worker happens to pick.
+            if (engineClock_ && !onWorker()) due += Clock::duration(1);
             tasks_.emplace(due, std::move(fn));
         }
         cv_.notify_all();
@@ -129,11 +164,17 @@ private:
         std::unique_lock<std::mutex> l(m_);
         while (!stop_) {
             if (tasks_.empty()) {
+                idle_.notify_all();
                 cv_.wait(l);
                 continue;
             }
             auto it = tasks_.begin();
-            if (it->first > Clock::now()) {
+            if (engineClock_ && it->first > engineNow_) {
+                idle_.notify_all();
+                cv_.wait(l);  // until the engine's clock moves on
+                continue;
+            }
+            if (!engineClock_ && it->first > Clock::now()) {
                 // A copy: the task (and its key) may be cancelled while the lock is released.
                 const Clock::time_point due = it->first;
                 cv_.wait_until(l, due);
@@ -151,10 +192,14 @@ private:
             l.lock();
             --running_;
         }
+        idle_.notify_all();
     }
 
     std::mutex m_;
     std::condition_variable cv_;
+    std::condition_variable idle_;  // nothing due is left to run (engine clock)
+    bool engineClock_ = false;
+    Clock::time_point engineNow_{};
     std::multimap<Clock::time_point, std::function<void()>> tasks_;
     std::thread thread_;
     std::thread::id threadId_;
@@ -298,7 +343,7 @@ bool AdNetwork::fullScreenShowing() {
 float AdNetwork::fullScreenCountdown() {
     std::lock_guard<std::mutex> l(FS().m);
     if (!FS().ad) return 0;
-    float left = std::chrono::duration<float>(FS().countdownEnd - Clock::now()).count();
+    float left = std::chrono::duration<float>(FS().countdownEnd - W().Now()).count();
     return left > 0 ? left : 0;
 }
 
@@ -354,6 +399,10 @@ bool AdNetwork::bannerLandingOpen() {
 }
 
 int AdNetwork::pendingEvents() { return W().pending(); }
+
+void AdNetwork::UseEngineClock(bool on) { W().UseEngineClock(on); }
+
+void AdNetwork::AdvanceClock(float seconds) { W().Advance(seconds); }
 
 // ---- RewardedAd
 
@@ -416,7 +465,7 @@ void RewardedAd::Show() {
         if (FS().ad) return fail(kAdErrorFullScreenBusy, "Another full-screen ad is showing");
         FS().ad = s;
         FS().rewarded = false;
-        FS().countdownEnd = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(b.countdown));
+        FS().countdownEnd = W().Now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(b.countdown));
     }
     RaiseRewarded(s, 0, [](RewardedAd& ad) {
         if (auto h = ad.OnAdOpening) h(ad);

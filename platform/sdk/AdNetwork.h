@@ -91,6 +91,12 @@ public:
 
     // Events raised but whose handlers have not finished yet (tests wait on 0).
     static int pendingEvents();
+
+    // Headless runs outpace the wall clock: there the network keeps the engine's time instead
+    // (load times and countdowns in simulated seconds). AdvanceClock moves it on and returns once
+    // every event due by then has been raised on the worker and its handler has finished.
+    static void UseEngineClock(bool on);
+    static void AdvanceClock(float seconds);
 };
 
 // One rewarded advertisement. Set the handlers before LoadAd. Dropping the object (also from

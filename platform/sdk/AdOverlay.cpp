@@ -4,12 +4,25 @@
 #include <cmath>
 #include <string>
 
+#include "platform/core/Time.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/ui/DebugGui.h"
 
 namespace engine {
 
+AdOverlaySystem::AdOverlaySystem() {
+    const Engine* e = Engine::TryGet();
+    engineClock_ = e && e->config().headless;
+    if (engineClock_) AdNetwork::UseEngineClock(true);
+}
+
+AdOverlaySystem::~AdOverlaySystem() {
+    if (engineClock_) AdNetwork::UseEngineClock(false);
+}
+
 void AdOverlaySystem::OnInputPoll() {
+    // Last of the input polls: the jobs the events queue run in this frame's job phase.
+    if (engineClock_) AdNetwork::AdvanceClock(Time::unscaledDeltaTime());
     if (!DebugGui::active()) return;
     Vec2 screen = DebugGui::screenSize();
     if (AdNetwork::fullScreenShowing()) {

@@ -9,12 +9,16 @@
 
 #include "app/CommandLine.h"
 #include "app/Wiring.h"
+#include "enemies/EnemyAI.h"
+#include "enemies/scorpionAI.h"
+#include "game/playerCaught.h"
 #include "platform/core/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
@@ -117,6 +121,62 @@ TEST_F(CompoundEndings, the_end_screen_speaks_the_stored_language) {
     UIText* menu = FindObject("Endings/HeliEscape/EndScreen/MenuBtn/Label")->GetComponent<UIText>();
     EXPECT_EQ(title->text(), "Ты сбежал!");
     EXPECT_EQ(menu->text(), "Главное меню");
+}
+
+// The half second between the start of an escape and its shot: a catch by either hunter then
+// (the scorpion bites even while held still) must not turn the escape into a capture.
+TEST_F(CompoundEndings, a_catch_after_an_escape_has_started_captures_nobody) {
+    for (const bool byScorpion : {false, true}) {
+        SCOPED_TRACE(byScorpion ? "the scorpion" : "the guard");
+        Load("classic.json");
+        int captures = 0;
+        const int trace = Trace::AddListener([&](const Json& r) { captures += r.value("event", "") == "captured"; });
+        FindObject("GameManager")->SendMessage("finishGame", 2, true);
+        engine_->Step(1.0f / 30);
+        auto* watch = captive::playerCaught::instance.get();
+        ASSERT_NE(watch, nullptr);
+        if (byScorpion)
+            watch->scorpion->playerAlive = false;
+        else
+            watch->enemy->playerAlive = false;
+        Run(3);
+        Trace::RemoveListener(trace);
+        EXPECT_EQ(captures, 0);
+        EXPECT_FALSE(watch->deathPlayed);
+        ExpectShot("Endings/HeliEscape");
+    }
+}
+
+// A headless run simulates far faster than the wall clock; the ad network keeps its time, so the
+// bonus day's video loads and plays to its end in simulated seconds.
+TEST_F(CompoundEndings, a_headless_game_on_normal_reaches_day_six_through_a_watched_ad) {
+    Prefs::SetString("Difficulty", "Normal");
+    Load("classic.json");
+    auto* watch = captive::playerCaught::instance.get();
+    ASSERT_NE(watch, nullptr);
+    int bonusDays = 0;
+    const int trace = Trace::AddListener([&](const Json& r) {
+        if (r.value("event", "") == "day_started" && r.value("day", 0) == 6) ++bonusDays;
+    });
+    for (int day = 1; day <= 5; ++day) {
+        SCOPED_TRACE("day " + std::to_string(day));
+        for (int i = 0; i < 30 * 10 && !watch->enemy->canMove; ++i) engine_->Step(1.0f / 30);
+        ASSERT_TRUE(watch->enemy->canMove);
+        watch->enemy->playerAlive = false;  // his catch
+        Run(7);                             // the capture scene
+    }
+    ASSERT_TRUE(watch->newDayDialog->activeSelf());
+    UIButton* accept = nullptr;
+    for (UIButton* b : watch->newDayDialog->GetComponentsInChildren<UIButton>(true))
+        if (b->gameObject().name == "Accept") accept = b;
+    ASSERT_NE(accept, nullptr);
+    accept->Press();
+    for (int i = 0; i < 30 * 15 && watch->currentDay < 6; ++i) engine_->Step(1.0f / 30);
+    Trace::RemoveListener(trace);
+    EXPECT_EQ(watch->currentDay, 6);
+    EXPECT_EQ(bonusDays, 1);
+    EXPECT_FALSE(watch->newDayDialog->activeSelf());
+    Prefs::DeleteKey("Difficulty");
 }
 
 TEST_F(CompoundEndings, a_final_death_takes_the_view_from_the_player_into_either_death_scene) {

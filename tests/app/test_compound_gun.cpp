@@ -129,3 +129,29 @@ TEST_F(CompoundGun, a_gamepad_loads_fires_crouches_and_drops_as_the_keys_do) {
 }
 
 }  // namespace
+
+namespace {
+
+// The shoot button hides for half a second after a shot; a gun dropped within it must not bring
+// the button back with nothing in hand to fire.
+TEST_F(CompoundGun, the_shoot_button_does_not_come_back_for_a_gun_dropped_after_a_shot) {
+    for (const bool dropped : {false, true}) {
+        SCOPED_TRACE(dropped ? "dropped" : "kept");
+        GameObject* gun = FindObject("Pickables/Gun");
+        auto* control = gun->GetComponent<captive::GunControl>();
+        auto* hands = FindObject("Player/Head")->GetComponent<captive::Interaction>();
+        hands->PickItem(gun);
+        control->ammo = 1;
+        Stand({0, 1.0f, -12}, 0, 5);
+        Run(0.1f);
+        control->Shoot();
+        EXPECT_FALSE(hands->ShootBtn->activeSelf());
+        if (dropped) hands->DropItem();
+        Run(1);
+        EXPECT_EQ(hands->ShootBtn->activeSelf(), !dropped);
+        if (!dropped) hands->DropItem();
+        Run(0.5f);
+    }
+}
+
+}  // namespace

@@ -90,7 +90,7 @@ TEST(KnockOut, the_message_number_and_the_time_away_follow_the_difficulty) {
         const char* number;
         float wait;
     } rows[] = {{"Easy", "90", 85},    {"Normal", "90", 85}, {"Hard", "60", 55}, {"Extreme", "45", 40},
-                {"Practice", "30", 0}, {"Ghost", "30", 0},   {"Nightmare", "30", 0}, {"", "30", 0}, {"hard", "30", 0}};
+                {"Practice", "5", 0}, {"Ghost", "5", 0},   {"Nightmare", "5", 0}, {"", "5", 0}, {"hard", "5", 0}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.difficulty);
         const auto ko = GunControl::KnockOutFor(r.difficulty, message);

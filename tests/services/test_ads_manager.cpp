@@ -131,13 +131,14 @@ TEST_F(AdsTest, the_offer_without_a_loaded_advertisement_shows_the_failure_panel
     EXPECT_FALSE(adFailed->activeSelf());
 }
 
-// An advertisement that shows but does not pay: closed early, or failing to show.
+// An advertisement that shows but does not pay: closed early, or failing to show. Either way its
+// own panel is the one that stays up, and a new advertisement loads, so the next press can pay.
 struct UnpaidCase {
     const char* name;
     const char* setting;
     GameObject* AdsTest::*panel;
+    GameObject* AdsTest::*otherPanel;
     const char* errorLine;  // logged at error level on the main thread, if any
-    int loadsAfter;         // closing loads a new advertisement; a failed show does not
 };
 
 void PrintTo(const UnpaidCase& c, std::ostream* os) { *os << c.name; }
@@ -157,22 +158,32 @@ TEST_P(UnpaidAd, shows_its_panel_and_never_pays) {
     if (c.errorLine) {
         EXPECT_EQ(captured_->Count(LogLevel::Error, c.errorLine), 1);
     }
-    ASSERT_TRUE(FramesUntil([&] { return Loads() == c.loadsAfter && AdNetwork::pendingEvents() == 0; }));
+    ASSERT_TRUE(FramesUntil([&] { return Loads() == 2 && ads->rewardedAdLoaded() && AdNetwork::pendingEvents() == 0; }));
 
-    // Well past the countdown, the reward has not run.
+    // Well past the countdown and the overlay's watch, the reward has not run and the panel
+    // still says what happened.
     std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Frames(2);
+    Seconds(4.2f);
     EXPECT_EQ(offer->rewards, 0);
     EXPECT_EQ(captured_->CountInfo("Reward Earned"), 0);
     EXPECT_FALSE(ads->rewardEarned);
-    EXPECT_EQ(Loads(), c.loadsAfter);
+    EXPECT_EQ(Loads(), 2);
+    EXPECT_TRUE(panel->activeSelf());
+    EXPECT_FALSE((this->*c.otherPanel)->activeSelf());
+    EXPECT_FALSE(loadingAd->activeSelf());
+
+    // The advertisement loaded meanwhile pays the next press.
+    Settings::Override(c.setting, "false");
+    offer->Offer(true);
+    ASSERT_TRUE(FramesUntil([&] { return offer->rewards == 1; }));
+    EXPECT_FALSE(panel->activeSelf());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ads, UnpaidAd,
-    ::testing::Values(UnpaidCase{"closed_early", "ads.closeEarly", &AdsTest::adClosed, nullptr, 2},
-                      UnpaidCase{"failed_to_show", "ads.failToShow", &AdsTest::adFailed,
-                                 "failed to show The ad failed to show", 1}),
+    ::testing::Values(UnpaidCase{"closed_early", "ads.closeEarly", &AdsTest::adClosed, &AdsTest::adFailed, nullptr},
+                      UnpaidCase{"failed_to_show", "ads.failToShow", &AdsTest::adFailed, &AdsTest::adClosed,
+                                 "failed to show The ad failed to show"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AdsTest, a_reward_that_needs_no_advertisement_runs_inside_the_call) {
@@ -189,21 +200,32 @@ TEST_F(AdsTest, a_reward_that_needs_no_advertisement_runs_inside_the_call) {
     EXPECT_EQ(Loads(), 1);
 }
 
-TEST_F(AdsTest, the_overlay_watch_shows_the_failure_panel_after_four_seconds_with_nothing_earned) {
-    Settings::Override("ads.countdownSeconds", "60");  // still counting down when the watch ends
+// A long advertisement is still playing when the overlay's four-second watch ends: that is no
+// failure. A second press meanwhile must neither replace it nor cost the reward it owes.
+TEST_F(AdsTest, a_long_advertisement_plays_past_the_watch_and_a_second_press_keeps_its_reward) {
+    Settings::Override("ads.countdownSeconds", "1.5");  // real seconds: longer than the frames to the watch's end
     Build();
     ASSERT_TRUE(WaitLoaded());
     adClosed->SetActive(true);  // left over from an earlier attempt
     offer->Offer(true);
     EXPECT_TRUE(loadingAd->activeSelf());
-    Seconds(3.9f);
-    EXPECT_TRUE(loadingAd->activeSelf());
-    EXPECT_FALSE(adFailed->activeSelf());
-    Seconds(0.2f);
-    EXPECT_TRUE(adFailed->activeSelf());
-    EXPECT_FALSE(loadingAd->activeSelf());
     EXPECT_FALSE(adClosed->activeSelf());
-    EXPECT_EQ(offer->rewards, 0);
+    Seconds(0.5f);
+    offer->Offer(true);
+    EXPECT_TRUE(AdNetwork::fullScreenShowing());
+    EXPECT_FALSE(adFailed->activeSelf());
+    EXPECT_EQ(Loads(), 1);
+    Seconds(3.7f);
+    EXPECT_TRUE(AdNetwork::fullScreenShowing());
+    EXPECT_FALSE(adFailed->activeSelf()) << "the watch called a playing advertisement a failure";
+    EXPECT_TRUE(loadingAd->activeSelf());
+    ASSERT_TRUE(FramesUntil([&] { return offer->rewards == 1; }));
+    ASSERT_TRUE(FramesUntil([&] { return Loads() == 2 && AdNetwork::pendingEvents() == 0; }));
+    Frames(2);
+    EXPECT_EQ(offer->rewards, 1);
+    EXPECT_FALSE(adFailed->activeSelf());
+    EXPECT_FALSE(adClosed->activeSelf());
+    EXPECT_FALSE(loadingAd->activeSelf());
 }
 
 TEST_F(AdsTest, sample_units_replace_the_rewarded_unit_and_show_the_marker) {

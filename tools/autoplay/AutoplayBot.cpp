@@ -220,16 +220,22 @@ engine::UIButton* FindButtonCalling(engine::Transform& t, std::string_view metho
 }
 }  // namespace
 
-void AutoplayBot::RefuseBonusDay() {
+bool AutoplayBot::AnswerBonusDay() {
     auto* caught = engine::FindObjectOfType<captive::playerCaught>();
     GameObject* dialog = caught ? caught->newDayDialog.get() : nullptr;
-    engine::UIButton* refuse = dialog && dialog->activeInHierarchy() ? FindButtonCalling(dialog->transform(), "Death") : nullptr;
-    if (!refuse) {
-        engine::Log::Warning("autoplay: the bonus day was offered but no refuse button is shown");
-        return;
+    if (!dialog || !dialog->activeInHierarchy()) return false;  // answered: the bonus day has begun
+    // Watch the video, as a player who wants the day would; refuse once it has failed a few times.
+    const bool watch = offerTries_ < kOfferTries;
+    engine::UIButton* button = FindButtonCalling(dialog->transform(), watch ? "GiveExtraDay" : "Death");
+    if (!button) {
+        engine::Log::Warning(std::string("autoplay: the bonus day was offered but no ") + (watch ? "watch" : "refuse") +
+                             " button is shown");
+        return false;
     }
-    Step("refuse the bonus day", dialog);
-    refuse->Press();
+    ++offerTries_;
+    Step(watch ? "watch the video for the bonus day" : "refuse the bonus day", dialog);
+    button->Press();
+    return watch;
 }
 
 GameObject* AutoplayBot::InView() const { return interaction_ ? interaction_->hit.gameObject() : nullptr; }
@@ -466,10 +472,10 @@ void AutoplayBot::Frame() {
         GiveUp("the game ended in a death scene");
         return;
     }
-    // The bonus-day offer waits for the player: refuse it, as a player without an advert would.
+    // The bonus-day offer waits for the player; an answer that brought no day is given again
+    // once the video has had time to run.
     if (offerSeenAt_ >= 0 && engine::Time::time() - offerSeenAt_ > 2) {
-        offerSeenAt_ = -1;
-        RefuseBonusDay();
+        offerSeenAt_ = AnswerBonusDay() ? engine::Time::time() + kOfferRetrySeconds : -1;
     }
     if (freshStart_) {
         freshStart_ = false;

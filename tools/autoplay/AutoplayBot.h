@@ -80,7 +80,10 @@ private:
     void PressE();
     void Stand();
     void GiveUp(const std::string& why);
-    void RefuseBonusDay();
+    // Presses "watch" on the bonus-day offer (the last tries "refuse"); true when a watch was pressed.
+    bool AnswerBonusDay();
+    static constexpr int kOfferTries = 3;
+    static constexpr double kOfferRetrySeconds = 8;
     void Step(const std::string& step, const engine::GameObject* target);
     engine::GameObject* InView() const;
     Goal PlanLock(captive::LockInteraction& lock, int depth);
@@ -98,6 +101,7 @@ private:
     bool freshStart_ = false;
     bool gameOver_ = false;
     double offerSeenAt_ = -1;
+    int offerTries_ = 0;
 
     engine::Ref<captive::Interaction> interaction_;
     engine::Ref<captive::FirstPersonController> fpc_;
