@@ -14,6 +14,7 @@
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
 #include "platform/navigation/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "player/Player.h"
 #include "player/hideControl.h"
@@ -48,6 +49,8 @@ void EnemyAI::Start() {
 
 bool EnemyAI::arrived() const {
     const engine::NavMeshAgent* agent = navAgent.get();
+    // The end of a path cut short by a shut door he is about to open is not where he was going.
+    if (doorAhead_) return false;
     return agent && !agent->pathPending() && agent->remainingDistance() <= agent->stoppingDistance;
 }
 
@@ -82,6 +85,9 @@ void EnemyAI::Update() {
         return;
     }
     doorRay(agent);
+    // The opened door carves the mesh once its swing ends: ask again for the way through it.
+    if (replanIn_ > 0 && (replanIn_ -= engine::Time::deltaTime()) <= 0 && agent && agent->hasPath())
+        setDestination(agent, agent->destination());
 
     // Chase memory: sight, or up to two seconds after it, keeps him on the player (except at a hiding place).
     if ((seePlayer || seeTimer > 0) && state != "sawHiding") {
@@ -100,10 +106,69 @@ void EnemyAI::Update() {
     if (state == "sawHiding") sawHidingState(agent);
 }
 
+bool EnemyAI::heldUp(engine::NavMeshAgent* agent) {
+    const bool onPath = agent && agent->isActiveAndEnabled() && agent->hasPath() && !agent->pathPending();
+    // A shut door does not carve, yet the walkable mesh ends at it: a path through it stops short.
+    const bool shortPath = onPath && agent->pathStatus() == engine::NavPathStatus::Partial &&
+                           agent->remainingDistance() <= agent->stoppingDistance + kShortPathSlack;
+    const bool stuck = onPath && !shortPath && agent->remainingDistance() > agent->stoppingDistance &&
+                       agent->velocity().Length() < kStallSpeed;
+    stallTime_ = stuck ? stallTime_ + engine::Time::deltaTime() : 0;
+    return shortPath || stallTime_ >= kStallSeconds;
+}
+
+doorControl* EnemyAI::doorOnTheWay(engine::NavMeshAgent* agent) {
+    const engine::Vec3 me = transform().position();
+    const engine::Vec3 dest = agent->destination();
+    const engine::Vec3 toDest{dest.x - me.x, 0, dest.z - me.z};
+    doorControl* best = nullptr;
+    float bestDistance = kDoorReach;
+    for (engine::Collider* c : engine::Physics::OverlapSphere(me + engine::Vec3{0, 1.0f, 0}, kDoorReach, engine::Physics::DefaultRaycastLayers,
+                                                              engine::TriggerQuery::Ignore)) {
+        engine::GameObject& go = c->gameObject();
+        if (!go.CompareTag("Door")) continue;
+        doorControl* door = go.GetComponent<doorControl>();
+        if (!door) door = go.GetComponentInParent<doorControl>();
+        if (!door || door->open) continue;
+        const engine::Vec3 leaf = go.transform().TransformPoint(c->center);
+        const engine::Vec3 toLeaf{leaf.x - me.x, 0, leaf.z - me.z};
+        // Only a door between him and where he is going; one behind him is none of his business.
+        if (engine::Dot(toLeaf, toDest) <= 0) continue;
+        if (toLeaf.Length() < bestDistance) {
+            bestDistance = toLeaf.Length();
+            best = door;
+        }
+    }
+    return best;
+}
+
 void EnemyAI::doorRay(engine::NavMeshAgent* agent) {
     engine::Transform& t = transform();
     engine::Vec3 origin = t.position() + engine::Vec3{0, 1.5f, 0};
-    if (!engine::Physics::Raycast(origin, t.forward(), hitInfo, 1.0f)) {
+    const bool ahead = engine::Physics::Raycast(origin, t.forward(), hitInfo, 1.0f);
+    doorAhead_ = nullptr;
+    // At a side door he stands in the corridor facing along it, the shut leaf beside him, and his
+    // path ends there: the ray straight ahead never meets it. Held up, he looks for the door on
+    // his way.
+    if (!(ahead && hitInfo.gameObject() && hitInfo.gameObject()->CompareTag("Door")) && !seePlayer && heldUp(agent)) {
+        if (doorControl* door = doorOnTheWay(agent)) {
+            doorAhead_ = door;
+            seeDoor = true;
+            if (doorTimer > 0) {
+                doorTimer -= engine::Time::deltaTime();
+                openingDoor = true;
+                if (agent) agent->speed = 0;
+            }
+            if (doorTimer <= 0) {
+                door->ChangeDoorState();
+                openingDoor = false;
+                doorTimer = kDoorWait;
+                replanIn_ = kReplanSeconds;
+            }
+            return;
+        }
+    }
+    if (!ahead) {
         if (seeDoor || openingDoor) seeDoor = openingDoor = false;
         return;
     }
@@ -248,11 +313,21 @@ void EnemyAI::sawHidingState(engine::NavMeshAgent*) {
 }
 
 engine::Sequence EnemyAI::pullOutPlayer() {
+    pullingOut_ = true;
+    // Cleared however the sequence ends, stopped with its host included.
+    struct Done {
+        engine::Ref<EnemyAI> ai;
+        ~Done() {
+            if (EnemyAI* a = ai.get()) a->pullingOut_ = false;
+        }
+    } done{engine::Ref<EnemyAI>(this)};
     co_await engine::WaitSeconds(1);
     Player* player = playerBody();
     // A toggle on a player who already came out would put him back in.
     if (player && player->isHiding) player->HidePlayer();
 }
+
+bool EnemyAI::pullOutPending() const { return state == "sawHiding" && (!caughtPlayerHidng || pullingOut_); }
 
 void EnemyAI::footSteps(int clip) {
     engine::AudioSource* s = source.get();

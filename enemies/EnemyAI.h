@@ -22,6 +22,7 @@ namespace captive {
 
 class AudioManager;
 class Player;
+class doorControl;
 
 class EnemyAI final : public engine::Component {
     ENGINE_COMPONENT(EnemyAI)
@@ -61,6 +62,14 @@ public:
     static constexpr float kSeeMemory = 2;
     static constexpr float kLookAround = 3;
     static constexpr float kDoorWait = 2;
+    // Slower than this for this long, short of his destination, he is held up (by a shut door).
+    static constexpr float kStallSpeed = 0.2f;
+    static constexpr float kStallSeconds = 0.3f;
+    // How near the end of a cut-short path he must be, and how far a door on his way may be.
+    static constexpr float kShortPathSlack = 0.5f;
+    static constexpr float kDoorReach = 1.6f;
+    // After opening a door: its swing ends and carves within this time.
+    static constexpr float kReplanSeconds = 1.5f;
 
     void reflect(engine::Reflector& r) override;
     void Start() override;
@@ -73,12 +82,19 @@ public:
     void dandaHit();
     // Wait 1 s, then take the player out of the hiding place in front of him.
     engine::Sequence pullOutPlayer();
+    // On his way to pull out a hider he saw going in, or pulling him out: the pull-out comes
+    // before any catch. False once this game's one pull-out is done.
+    bool pullOutPending() const;
 
     // The agent reached its destination: remaining distance within the stopping distance, no path pending.
     bool arrived() const;
 
 private:
     void doorRay(engine::NavMeshAgent* agent);
+    // At the end of a path cut short, or stalled on the way: what a shut door does to him.
+    bool heldUp(engine::NavMeshAgent* agent);
+    // The nearest shut door within reach that lies towards his destination.
+    doorControl* doorOnTheWay(engine::NavMeshAgent* agent);
     void idleState(engine::NavMeshAgent* agent);
     void walkState(engine::NavMeshAgent* agent);
     void searchState(engine::NavMeshAgent* agent);
@@ -92,6 +108,10 @@ private:
     engine::Ref<Player> player_;
     bool warnedNoPatrol_ = false;
     bool warnedNoStep_ = false;
+    float stallTime_ = 0;
+    float replanIn_ = 0;
+    bool pullingOut_ = false;
+    engine::Ref<doorControl> doorAhead_;
 };
 
 }  // namespace captive

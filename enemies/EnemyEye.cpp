@@ -87,7 +87,9 @@ void EnemyEye::sightTest() {
     const Player* body = playerBody();
     const bool hidden = body && body->hiddenFromEnemy;
     const bool hiding = body && body->isHiding;
-    const bool inReach = d2 < attackDistance * attackDistance;
+    // A hider he saw going in is his to pull out first: he arrives, pulls him out, then catches him
+    // in the open. Until the pull-out is done, being near the hiding place is no catch.
+    const bool inReach = d2 < attackDistance * attackDistance && !(hiding && enemy->pullOutPending());
     engine::AudioSource* steps = footsteps();
 
     engine::RaycastHit hit;

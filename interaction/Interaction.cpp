@@ -1,6 +1,9 @@
 // Interaction.cpp -- the interaction step, the jobs, and picking and dropping with either hand.
 #include "interaction/Interaction.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "enemies/GunControl.h"
 #include "frontend/DisplayMessageController.h"
 #include "frontend/Localization.h"
@@ -27,6 +30,8 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
@@ -34,6 +39,7 @@
 #include "platform/ui/UIText.h"
 #include "player/PadActions.h"
 #include "player/Player.h"
+#include "player/hideControl.h"
 #include "player/objectControl.h"
 
 namespace captive {
@@ -380,14 +386,129 @@ void Interaction::Release(engine::GameObject& item) {
         t.SetParent(&pickables->transform(), true);
     else
         engine::Log::Warning("Interaction: no object named \"Pickables\" to drop \"" + item.name + "\" into");
-    if (engine::Transform* at = dropPoint.get()) t.SetPosition(at->position());
+    t.SetPosition(DropPosition(item));
     engine::Rigidbody& rb = EnsureBody(item);
     rb.SetUseGravity(true);
     rb.SetKinematic(false);
+    engine::Physics::SyncTransforms();
+    if (engine::Trace::active()) StartCoroutine(reportDrop(&item));
+}
+
+namespace {
+
+// The item's collider as a box in the world: its centre and its three half axes.
+struct WorldBox {
+    engine::Vec3 centre, axis[3];
+};
+
+bool ItemBox(engine::GameObject& item, WorldBox& box) {
+    const auto* col = item.GetComponent<engine::BoxCollider>();
+    if (!col) return false;
+    const engine::Transform& t = item.transform();
+    const engine::Vec3 scale = t.lossyScale();
+    box.centre = t.TransformPoint(col->center);
+    box.axis[0] = t.right() * (col->size.x * std::fabs(scale.x) * 0.5f);
+    box.axis[1] = t.up() * (col->size.y * std::fabs(scale.y) * 0.5f);
+    box.axis[2] = t.forward() * (col->size.z * std::fabs(scale.z) * 0.5f);
+    return true;
+}
+
+// Whether a box like `box` centred at `at` touches no solid collider: a row of spheres along its
+// longest axis, each as thick as the box's middle extent.
+bool Clear(const WorldBox& box, engine::Vec3 at) {
+    int longest = 0;
+    for (int a = 1; a < 3; ++a)
+        if (box.axis[a].Length() > box.axis[longest].Length()) longest = a;
+    float thick = 0.02f;
+    for (int a = 0; a < 3; ++a)
+        if (a != longest) thick = std::max(thick, box.axis[a].Length());
+    const float half = box.axis[longest].Length();
+    const engine::Vec3 along = box.axis[longest].Normalized();
+    const int n = std::max(1, static_cast<int>(std::ceil(std::max(0.0f, half - thick) / thick)));
+    for (int i = 0; i <= n; ++i) {
+        const float f = n == 0 ? 0 : -1.0f + 2.0f * static_cast<float>(i) / static_cast<float>(n);
+        const engine::Vec3 p = at + along * (f * std::max(0.0f, half - thick));
+        if (!engine::Physics::OverlapSphere(p, thick, Interaction::kSolidMask, engine::TriggerQuery::Ignore).empty()) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+// The drop point lies 0.8 m ahead of the eyes and may be beyond a thin wall, inside a pillar or,
+// for a hider, inside the wardrobe. The item goes instead to the furthest clear spot on the line
+// from the eyes (a hider's: from where he comes out) towards that point, short of the first solid
+// thing on it; a long item that fits nowhere on that line is stood on end.
+engine::Vec3 Interaction::DropPosition(engine::GameObject& item) {
+    engine::Transform* at = dropPoint.get();
+    const engine::Transform& head = transform();
+    engine::Vec3 from = head.position();
+    engine::Vec3 to = at ? at->position() : from + head.forward() * 0.8f;
+    engine::Transform* body = head.parent();
+    const Player* player = body ? body->gameObject().GetComponent<Player>() : nullptr;
+    if (engine::GameObject* place = player ? player->hidingPlace() : nullptr)
+        if (const hideControl* hide = place->GetComponent<hideControl>(); hide && hide->unhidePos && hide->hidePos) {
+            const engine::Vec3 out = hide->unhidePos->position(), in = hide->hidePos->position();
+            engine::Vec3 ahead{out.x - in.x, 0, out.z - in.z};
+            from = out + engine::Vec3{0, head.localPosition().y, 0};
+            to = from + ahead.Normalized() * 0.8f + engine::Vec3{0, -0.2f, 0};
+        }
+    WorldBox box;
+    if (!ItemBox(item, box)) return to;
+    const engine::Vec3 offset = box.centre - item.transform().position();
+    const engine::Vec3 line = to - from;
+    float reach = line.Length();
+    const engine::Vec3 dir = reach > 1e-4f ? line / reach : head.forward();
+    engine::RaycastHit hit;
+    if (engine::Physics::Raycast(from, dir, hit, reach, kSolidMask, engine::TriggerQuery::Ignore)) reach = hit.distance;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        for (float d = reach; d >= 0; d -= 0.05f) {
+            engine::Vec3 centre = from + dir * d;
+            if (!Clear(box, centre)) continue;
+            // Let down to just above what is under it: a thin item falling from head height could
+            // pass through a board floor between two physics steps.
+            const float below = std::fabs(box.axis[0].y) + std::fabs(box.axis[1].y) + std::fabs(box.axis[2].y);
+            engine::RaycastHit ground;
+            if (engine::Physics::Raycast(centre, engine::Vec3{0, -1, 0}, ground, 3.0f, kSolidMask, engine::TriggerQuery::Ignore)) {
+                const engine::Vec3 lowered = centre - engine::Vec3{0, std::max(0.0f, ground.distance - below - kDropClearance), 0};
+                if (Clear(box, lowered)) centre = lowered;
+            }
+            return centre - offset;
+        }
+        // Stood on end, about its centre: the long axis upright.
+        int longest = 0;
+        for (int a = 1; a < 3; ++a)
+            if (box.axis[a].Length() > box.axis[longest].Length()) longest = a;
+        const engine::Quat turn = engine::Quat::FromToRotation(box.axis[longest].Normalized(), engine::Vec3::Up());
+        item.transform().SetRotation(turn * item.transform().rotation());
+        if (!ItemBox(item, box)) break;
+    }
+    return from - offset;
+}
+
+engine::Sequence Interaction::reportDrop(engine::Ref<engine::GameObject> item) {
+    // At rest: a body asleep, or still for a quarter of a second; a drop that never settles is
+    // reported where it is after five seconds.
+    float still = 0, waited = 0;
+    while (waited < 5 && still < 0.25f) {
+        co_await engine::NextFrame();
+        engine::GameObject* go = item.get();
+        if (!go) co_return;
+        const engine::Rigidbody* rb = LiveBody(*go);
+        if (!rb || rb->isKinematic()) co_return;  // picked up again before it settled
+        const float dt = engine::Time::deltaTime();
+        waited += dt;
+        still = rb->IsSleeping() || rb->velocity().Length() < 0.02f ? still + dt : 0;
+    }
+    if (engine::GameObject* go = item.get()) {
+        const engine::Vec3 p = go->transform().position();
+        engine::Trace::Emit("item_dropped", {{"name", go->name}, {"position", {p.x, p.y, p.z}}});
+    }
 }
 
 void Interaction::PickItem(engine::GameObject* item) {
     if (!item) return;
+    engine::Trace::Emit("item_picked", {{"name", item->name}});
     if (item->CompareTag("Gun")) SetShown(ShootBtn, true);
     EnsureBody(*item);
     if (item->name == "FlashLight") {
@@ -411,6 +532,7 @@ void Interaction::PickItem(engine::GameObject* item) {
 
 void Interaction::PickLeftItem(engine::GameObject* item) {
     if (!item) return;
+    engine::Trace::Emit("item_picked", {{"name", item->name}});
     EnsureBody(*item);
     LeftItem = item;
     Hold(*item);

@@ -25,6 +25,11 @@ class Interaction final : public engine::Component {
 public:
     // Every layer but 2 (ignores rays) and 9.
     static constexpr int kLayerMask = -517;
+    // What a dropped item must not end up in or pass through: all but the ray-ignoring volumes
+    // (2), the loose items (8) and the player (9).
+    static constexpr int kSolidMask = ~(1 << 2 | 1 << 8 | 1 << 9);
+    // A dropped item is let down to this height above the surface under it, and falls the rest.
+    static constexpr float kDropClearance = 0.05f;
 
     float distanceToPick = 2;
     engine::Ref<engine::Transform> pickUpPoint;
@@ -72,6 +77,10 @@ private:
     void HideItemName();
     void Hold(engine::GameObject& item);
     void Release(engine::GameObject& item);
+    // Where a released item is put: within the compound and in the player's reach (see the .cpp).
+    engine::Vec3 DropPosition(engine::GameObject& item);
+    // Reports where a dropped item came to rest.
+    engine::Sequence reportDrop(engine::Ref<engine::GameObject> item);
     void ShowMessage(const std::string& text);
 
     uint64_t itemNameLookups_ = 0;

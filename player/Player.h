@@ -34,6 +34,8 @@ public:
     // A new day wakes the player at his start point: whatever place he was caught in is left
     // behind, so neither the enemy nor the hide toggle keep referring to it.
     void ClearHiding();
+    // The hiding place the body is inside, or null.
+    engine::GameObject* hidingPlace() const { return isHiding ? hidingPlace_.get() : nullptr; }
 
 private:
     void ShowHideButton(bool show);

@@ -424,7 +424,9 @@ json House() {
     door("houseDoor", "BackDoor", {-13.55f, 0.1f, z1}, 0);
     door("cellDoor", "CellDoor01", {-14, 0.1f, 9.05f}, 90);    // opens into the corridor side, cell 1
     door("cellDoor", "CellDoor02", {-14, 0.1f, 14.05f}, 90);   // cell 2
-    door("houseDoor", "StorageDoor", {-14, 0.1f, 18.55f}, 90);
+    // Hinged on the south jamb: swinging in from the north one, the leaf would sweep whoever opens
+    // it from the room into the corner behind it.
+    door("houseDoor", "StorageDoor", {-14, 0.1f, 17.45f}, -90);
     door("houseDoor", "KitchenDoor", {-12, 0.1f, 9.05f}, 90);
     door("houseDoor", "EnemyDoor", {-12, 0.1f, 15.55f}, 90);
     // The doors inside the house are sheltered; the front and back doors face the yard as much as the rooms.
@@ -810,7 +812,7 @@ void WireDoors(json& objects) {
         const char* name;
         float open;
     } doors[] = {{"FrontDoor", -90}, {"BackDoor", 90},   {"CellDoor01", 90}, {"CellDoor02", 90},
-                 {"StorageDoor", 90}, {"KitchenDoor", -90}, {"EnemyDoor", -90}, {"Gatehouse Door", 90}};
+                 {"StorageDoor", -90}, {"KitchenDoor", -90}, {"EnemyDoor", -90}, {"Gatehouse Door", 90}};
     for (const auto& d : doors) {
         json& door = Must(objects, d.name[0] == 'G' ? std::string("Gate/") + d.name : std::string("House/Doors/") + d.name);
         json hinge = {{"name", "Hinge"}, {"tag", "Door"},

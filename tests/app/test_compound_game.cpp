@@ -12,6 +12,10 @@
 
 #include "app/CommandLine.h"
 #include "app/Wiring.h"
+#include "enemies/EnemyAI.h"
+#include "enemies/EnemyEye.h"
+#include "enemies/scorpionAI.h"
+#include "interaction/Interaction.h"
 #include "interaction/LockInteraction.h"
 #include "interaction/ObjectPlacer.h"
 #include "interaction/drawerControl.h"
@@ -24,7 +28,12 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/core/Trace.h"
+#include "player/FirstPersonController.h"
+#include "player/Player.h"
+#include "player/hideControl.h"
 #include "tests/WiredEngine.h"
 
 using namespace engine;
@@ -197,6 +206,110 @@ TEST_F(CompoundGame, every_item_of_a_layout_is_within_reach) {
             }
         EXPECT_GT(items, 18);
     }
+}
+
+// A drop puts the item 0.8 m ahead of the eyes. Against a wall, a gate or a pillar, looking down,
+// or from inside a wardrobe (dropped, or shaken loose by a capture there), the item must come to
+// rest on the player's side, clear of every collider and in reach of a walkable spot joined to the
+// cell, and say where it rests in the trace.
+TEST_F(CompoundGame, a_dropped_item_comes_to_rest_on_the_players_side_and_in_reach) {
+    // Nobody interferes: the guard, his eyes and the scorpion are switched off.
+    for (auto* c : FindObjectsOfType<captive::EnemyEye>()) c->SetEnabled(false);
+    for (auto* c : FindObjectsOfType<captive::EnemyAI>()) c->SetEnabled(false);
+    for (auto* c : FindObjectsOfType<captive::scorpionAI>()) c->SetEnabled(false);
+    GameObject* body = Must("Player");
+    GameObject* headObj = Must("Player/Head");
+    auto* hands = headObj->GetComponent<captive::Interaction>();
+    auto* player = body->GetComponent<captive::Player>();
+    ASSERT_TRUE(hands && player);
+    std::vector<Json> drops;
+    const int trace = Trace::AddListener([&](const Json& r) {
+        if (r.value("event", "") == "item_dropped") drops.push_back(r);
+    });
+    const struct {
+        const char* what;
+        const char* item;
+        Vec3 at;  // the body's centre
+        float yaw, pitch;
+        const char* hideIn;  // a wardrobe to be inside when dropping
+    } cases[] = {
+        {"facing the main gate", "Axe", {-1.5f, 1.0f, -29.2f}, 180, 10, nullptr},
+        {"facing the east gate pillar", "Axe", {2.5f, 1.0f, -29.0f}, 180, 10, nullptr},
+        {"facing the west gate pillar, looking down", "Shovel", {-2.5f, 1.0f, -29.0f}, 180, 45, nullptr},
+        {"facing the south wall", "Shovel", {-15, 1.0f, -29.3f}, 180, 0, nullptr},
+        {"facing the north wall", "Axe", {5, 1.0f, 29.3f}, 0, 0, nullptr},
+        {"facing the east wall", "Axe", {29.3f, 1.0f, -20}, 90, 0, nullptr},
+        {"facing the west wall", "Shovel", {-29.3f, 1.0f, 20}, -90, 0, nullptr},
+        {"facing the kitchen's partition", "Axe", {-9, 1.0f, 10.45f}, 0, 0, nullptr},
+        {"facing the corridor wall from a cell", "Axe", {-14.6f, 1.0f, 12.5f}, 90, 0, nullptr},
+        {"looking straight down in the yard", "HeliKey", {0, 1.0f, -15}, 0, 89, nullptr},
+        {"inside the storage wardrobe, looking down", "LockerKey", {}, 0, 80, "House/Rooms/Storage/Wardrobe Storage"},
+        {"inside the guard's wardrobe", "Axe", {}, 0, 0, "House/Rooms/Enemy Room/Wardrobe Enemy Room"},
+        {"inside the shed's wardrobe, looking down", "HeliKey", {}, 0, 80, "Yard Props/Tool Shed/Wardrobe Shed"},
+        {"inside the shed's wardrobe, facing its back", "Axe", {}, 180, 0, "Yard Props/Tool Shed/Wardrobe Shed"},
+        {"the flashlight inside the shed's wardrobe", "FlashLight", {}, 0, 30, "Yard Props/Tool Shed/Wardrobe Shed"},
+    };
+    auto* cc = body->GetComponent<CharacterController>();
+    auto* fpc = body->GetComponent<captive::FirstPersonController>();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameObject* item = Must(c.item);
+        ASSERT_NE(item, nullptr);
+        const bool left = item->name == "FlashLight";
+        left ? hands->PickLeftItem(item) : hands->PickItem(item);
+        Vec3 at = c.at;
+        float yaw = c.yaw;
+        captive::hideControl* place = nullptr;
+        if (c.hideIn) {
+            place = Must((std::string(c.hideIn) + "/HideTrigger").c_str())->GetComponent<captive::hideControl>();
+            ASSERT_TRUE(place && place->unhidePos && place->hidePos);
+            at = place->unhidePos->position();
+            const Vec3 out = place->unhidePos->position() - place->hidePos->position();
+            yaw += std::atan2(out.x, out.z) * kRad2Deg;  // 0 faces out of the wardrobe
+        }
+        cc->SetEnabled(false);
+        body->transform().SetPosition(at);
+        cc->SetEnabled(true);
+        const Quat turn = Quat::Euler(0, yaw, 0), tilt = Quat::Euler(c.pitch, 0, 0);
+        body->transform().SetLocalRotation(turn);
+        fpc->mouseLook.SetCharacterTargetRot(turn);
+        fpc->mouseLook.SetCameraTargetRot(tilt);
+        headObj->transform().SetLocalRotation(tilt);
+        if (place) {
+            player->nearObject = &place->gameObject();
+            player->HidePlayer();
+            ASSERT_TRUE(player->isHiding);
+            body->transform().SetLocalRotation(turn);
+            headObj->transform().SetLocalRotation(tilt);
+        }
+        engine_->Step(1.0f / 60);
+        const Vec3 eyes = headObj->transform().position();
+        drops.clear();
+        left ? hands->DropLeftItem() : hands->DropItem();
+        if (place) player->HidePlayer();  // out again: where the player stands to look for it
+        for (int k = 0; k < 60 * 6 && drops.empty(); ++k) engine_->Step(1.0f / 60);
+        const Vec3 rest = AimPoint(*item);
+        EXPECT_LT(std::fabs(rest.x), 29.7f) << "beyond the compound's walls, at " << At(rest);
+        EXPECT_LT(std::fabs(rest.z), 29.7f) << "beyond the compound's walls, at " << At(rest);
+        EXPECT_GT(rest.y, -0.1f) << "fell through the ground, at " << At(rest);
+        EXPECT_TRUE(Physics::OverlapSphere(rest, 0.005f, captive::Interaction::kSolidMask, TriggerQuery::Ignore).empty())
+            << "lodged in a collider, at " << At(rest);
+        if (place) {
+            const auto* col = place->gameObject().transform().parent();
+            EXPECT_GT((rest - place->hidePos->position()).Length(), 0.5f) << "left inside " << col->gameObject().name;
+        } else {
+            RaycastHit wall;
+            EXPECT_FALSE(Physics::Linecast(eyes, rest, wall, captive::Interaction::kSolidMask, TriggerQuery::Ignore))
+                << "beyond " << wall.transform()->Path() << ", at " << At(rest);
+        }
+        EXPECT_EQ(Reach(rest, item), "") << "at " << At(rest);
+        ASSERT_EQ(drops.size(), 1u) << "no item_dropped line";
+        EXPECT_EQ(drops[0]["name"], item->name);
+        const Json& p = drops[0]["position"];
+        const Vec3 reported{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()};
+        EXPECT_LT((reported - item->transform().position()).Length(), 0.05f) << "reported before it came to rest";
+    }
+    Trace::RemoveListener(trace);
 }
 
 // Only what the layout put on the water rises with it; the other items stay where they were laid.

@@ -113,7 +113,11 @@ TEST_F(InteractionRoom, a_picked_item_is_held_in_its_pose_and_dropped_with_its_s
     EXPECT_EQ(hands_->PickedItem.get(), nullptr);
     EXPECT_FALSE(hands_->isPicking);
     EXPECT_EQ(key->transform().parent(), &Find("Pickables")->transform());
-    ExpectNear(key->transform().position(), Find("Player/DropPoint")->transform().position(), "drop point");
+    // In the open, under the drop point: let down to just above the floor, so it cannot fall through.
+    const engine::Vec3 dropAt = Find("Player/DropPoint")->transform().position();
+    EXPECT_NEAR(key->transform().position().x, dropAt.x, 1e-4f);
+    EXPECT_NEAR(key->transform().position().z, dropAt.z, 1e-4f);
+    EXPECT_LT(key->transform().position().y, dropAt.y);
     ExpectNear(key->transform().localScale(), scale, "scale after the drop", 1e-6f);
     EXPECT_FALSE(body->isKinematic());
     EXPECT_TRUE(body->useGravity());
