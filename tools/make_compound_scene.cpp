@@ -739,7 +739,8 @@ json ItemSpots() {
         {"Code_Pos", {{-7.0f, 0.65f, 17.4f}, {-4.0f, 0.05f, -27.2f}, {-12.6f, 0.05f, 24.3f}, {-26.0f, 0.05f, -4.4f}}},
         {"Pryer_Pos", {{9.0f, 0.17f, -19.0f}, {-19.0f, 0.05f, 21.5f}, {25.0f, 0.85f, -3.0f}, {27.0f, 0.05f, 16.5f}}},
         {"StairPiece_Pos", {{-17.5f, 0.15f, 17.2f}, {-26.0f, 0.85f, 4.0f}, {-1.0f, 0.95f, 22.0f}, {3.5f, 0.05f, -26.5f}}},
-        {"Welder_Pos", {{-28.5f, 0.05f, -4.2f}, {19.2f, 0.17f, -11.6f}, {-10.6f, 0.15f, 12.0f}, {8.4f, 0.95f, 9.3f}}},
+        // At the foot of the storage bookcase, where its opening shows the welder, in every layout.
+        {"Welder_Pos", {{-19.0f, 0.15f, 17.8f}, {-19.0f, 0.15f, 18.2f}, {-18.7f, 0.15f, 17.9f}, {-18.7f, 0.15f, 18.3f}}},
         {"FlashLight_Pos", {{-18.2f, 0.15f, 10.2f}, {-13.4f, 0.15f, 6.8f}}},
         {"Heli_Test_Pos", {{11, 0.17f, -9.5f}, {12, 0.17f, -9.5f}, {13, 0.17f, -9.5f}, {14, 0.17f, -9.5f}}},
         {"Door_Test_Pos", {{-1, 0.05f, -25}, {0, 0.05f, -25}, {1, 0.05f, -25}, {2, 0.05f, -25}, {3, 0.05f, -25}}},
@@ -1128,7 +1129,7 @@ void WireSewerRoute(json& objects) {
     for (json& c : Lock("Active", "Pickables/BookshelfKey")) shelf["components"].push_back(c);
     shelf["components"].back()["objectsToActive"] = json::array({"Hidden/WelderShelf"});
     Must(objects, "House/Rooms/Storage")["children"].push_back(Tagged(shelf, "Locked"));
-    json welderShelf = Obj("WelderShelf", {-17.2f, 0.15f, 16.5f}, {}, json::array(),
+    json welderShelf = Obj("WelderShelf", {-19.0f, 0.15f, 18.0f}, {}, json::array(),
                            json::array({Item("Welder", "WelderItem", {0.35f, 0.25f, 0.25f}, {0.3f, 0.35f, 0.4f})}));
     welderShelf["active"] = false;
     objects.push_back(Obj("Hidden", {}, {}, json::array(), json::array({welderShelf})));

@@ -208,6 +208,29 @@ TEST_F(CompoundGame, every_item_of_a_layout_is_within_reach) {
     }
 }
 
+// The welder is laid by the layouts while it is hidden with the shelf the bookcase shows: in every
+// layout it must lie at the bookcase, and show there once the bookcase opens.
+TEST_F(CompoundGame, the_welder_lies_at_the_bookcase_in_every_layout) {
+    for (int run = 0; run < 7; ++run) {
+        const bool test = run == 0;
+        SCOPED_TRACE(test ? std::string("the test layout") : "seed " + std::to_string(run));
+        Load(uint64_t(run), test);
+        GameObject* welder = Must("Hidden/WelderShelf/Welder");
+        GameObject* bookcase = Must("House/Rooms/Storage/Bookcase");
+        ASSERT_TRUE(welder && bookcase);
+        EXPECT_FALSE(welder->activeInHierarchy());
+        EXPECT_LT(std::hypot(welder->transform().position().x - bookcase->transform().position().x,
+                             welder->transform().position().z - bookcase->transform().position().z), 1.2f)
+            << "at " << At(welder->transform().position());
+        auto* shelf = bookcase->GetComponent<captive::LockInteraction>();
+        shelf->locked = false;
+        shelf->UnlockObject();
+        Run(0.5f);
+        EXPECT_TRUE(welder->activeInHierarchy());
+        EXPECT_EQ(Reach(AimPoint(*welder), welder), "");
+    }
+}
+
 // A drop puts the item 0.8 m ahead of the eyes. Against a wall, a gate or a pillar, looking down,
 // or from inside a wardrobe (dropped, or shaken loose by a capture there), the item must come to
 // rest on the player's side, clear of every collider and in reach of a walkable spot joined to the
