@@ -36,6 +36,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/UIText.h"
 #include "player/PadActions.h"
 #include "player/Player.h"
@@ -170,10 +171,16 @@ void Interaction::Update() {
         const bool offersJob = t && t->job;
         bool fill = false;
         if (offersJob) Job = t->job;
-        if (kind == Seen::Item)
-            ShowItemName(*seen);
-        else
+        // Every usable thing shows the circle; items and the cartridges also show their name.
+        if (kind == Seen::Item) {
+            const objectControl* oc = seen->GetComponent<objectControl>();
+            ShowItemName(oc ? oc->languageKey : std::string());
+        } else if (seen->CompareTag("Bullet")) {
+            ShowItemName(kBulletsNameKey);
+        } else {
             HideItemName();
+        }
+        LockedCoverHint(seen);
         if (kind == Seen::Tank)
             if (fuelControl* tank = seen->GetComponent<fuelControl>(); tank && !tank->isFilled) fill = true;
         gameController* gc = managerReference.get();
@@ -195,13 +202,15 @@ void Interaction::Update() {
         } else {
             SetShown(info, false);
         }
-        SetShown(interactionCircle, kind == Seen::Escape);
+        SetShown(interactionCircle, offersJob || fill);
         SetShown(InteractionBtn, offersJob);
         SetShown(fillBtn, fill);
         if (offersJob && eDown) Interact();
     } else {
         HideItemName();
+        LockedCoverHint(nullptr);
         SetShown(InteractionBtn, false);
+        SetShown(interactionCircle, false);
     }
 
     if (isPicking) {
@@ -224,14 +233,23 @@ void Interaction::Update() {
             if (GunControl* gun = item->GetComponent<GunControl>()) gun->Shoot();
 }
 
-void Interaction::ShowItemName(engine::GameObject& item) {
+void Interaction::ShowItemName(const std::string& languageKey) {
     engine::UIText* text = itemName.get();
     if (!text || text->gameObject().activeSelf()) return;
     // Each read parses the whole language file, so only at the moment the name appears.
-    const objectControl* oc = item.GetComponent<objectControl>();
     ++itemNameLookups_;
-    text->SetText(oc ? Localization::GetText(Language(), oc->languageKey) : std::string());
+    text->SetText(languageKey.empty() ? std::string() : Localization::GetText(Language(), languageKey));
     text->gameObject().SetActive(true);
+}
+
+void Interaction::LockedCoverHint(engine::GameObject* seen) {
+    // The keypad's keys show through its cover: say why they do not answer, once each time the
+    // view comes onto it.
+    const bool onCover = seen && seen->name == kKeypadCover;
+    if (onCover && !onCover_)
+        if (const auto* box = seen->GetComponent<engine::BoxCollider>(); box && box->enabled())
+            ShowMessage(LocalizedText(kKeypadLockedKey, "The keypad is under a locked cover. Its code is written down somewhere."));
+    onCover_ = onCover;
 }
 
 void Interaction::HideItemName() { SetShown(itemName.get(), false); }
@@ -519,11 +537,14 @@ void Interaction::PickItem(engine::GameObject* item) {
     }
     PickedItem = item;
     if (item->name == "Code") {
-        engine::GameObject* cover = engine::FindObject("KeypadLock");
+        engine::GameObject* cover = engine::FindObject(kKeypadCover);
         if (auto* box = cover ? cover->GetComponent<engine::BoxCollider>() : nullptr)
             box->SetEnabled(false);
         else
             engine::Log::Warning("Interaction: no \"KeypadLock\" cover with a box collider");
+        // The cover is seen to open, not only to let the ray through.
+        if (cover)
+            for (engine::MeshRenderer* m : cover->GetComponentsInChildren<engine::MeshRenderer>(true)) m->SetEnabled(false);
     }
     Hold(*item);
     isPicking = true;

@@ -31,6 +31,11 @@ public:
     // A dropped item is let down to this height above the surface under it, and falls the rest.
     static constexpr float kDropClearance = 0.05f;
 
+    // The cover that keeps the keypad's keys out of reach until the code note is picked.
+    static constexpr const char* kKeypadCover = "KeypadLock";
+    static constexpr const char* kKeypadLockedKey = "KeypadLocked";
+    static constexpr const char* kBulletsNameKey = "BulletsName";
+
     float distanceToPick = 2;
     engine::Ref<engine::Transform> pickUpPoint;
     engine::Ref<engine::Transform> dropPoint;
@@ -73,7 +78,9 @@ public:
     uint64_t itemNameLookups() const { return itemNameLookups_; }
 
 private:
-    void ShowItemName(engine::GameObject& item);
+    // Shows the name under `languageKey` unless a name is showing already.
+    void ShowItemName(const std::string& languageKey);
+    void LockedCoverHint(engine::GameObject* seen);
     void HideItemName();
     void Hold(engine::GameObject& item);
     void Release(engine::GameObject& item);
@@ -85,6 +92,7 @@ private:
 
     uint64_t itemNameLookups_ = 0;
     bool endingStarted_ = false;
+    bool onCover_ = false;
 };
 
 }  // namespace captive

@@ -416,9 +416,16 @@ json Keypad() {
     json kids = json::array();
     kids.push_back(Obj("Housing", {0, 0, 0}, {}, json::array({Mesh("box", {0.26f, 0.4f, 0.04f}, {0.12f, 0.12f, 0.13f}, "metal")}), keys));
     kids.push_back(Obj("Display", {0, 0.15f, 0.025f}, {}, json::array({Glow(Mesh("box", {0.2f, 0.05f, 0.01f}, {0.05f, 0.15f, 0.05f}), {0.02f, 0.12f, 0.03f})})));
-    // The cover is a scratched glass lid: the keys show through it but the ray stops at it.
-    kids.push_back(Obj("KeypadLock", {0, 0, 0.07f}, {}, json::array({Mesh("box", {0.3f, 0.44f, 0.02f}, {0.55f, 0.65f, 0.7f}), BoxCol({0.3f, 0.44f, 0.04f})})));
-    kids.back()["components"][0]["color"] = json::array({0.55, 0.65, 0.7, 0.25});
+    // The cover is a smoked, barred glass lid with a hasp and a red lamp: the keys show dimly
+    // through it, the ray stops at it, and it reads as locked, not as a keypad that is broken.
+    json coverParts = json::array({
+        Obj("Bar", {0, 0.06f, 0.015f}, {}, json::array({Mesh("box", {0.3f, 0.03f, 0.012f}, {0.3f, 0.3f, 0.32f}, "metal")})),
+        Obj("Bar2", {0, -0.08f, 0.015f}, {}, json::array({Mesh("box", {0.3f, 0.03f, 0.012f}, {0.3f, 0.3f, 0.32f}, "metal")})),
+        Obj("Hasp", {0.12f, -0.01f, 0.02f}, {}, json::array({Mesh("box", {0.04f, 0.07f, 0.02f}, {0.5f, 0.45f, 0.3f}, "metal")})),
+        Obj("LockLamp", {-0.1f, 0.19f, 0.015f}, {}, json::array({Glow(Mesh("sphere", {0.025f, 0.025f, 0.012f}, {0.3f, 0.02f, 0.02f}), {0.6f, 0.03f, 0.02f})}))});
+    kids.push_back(Obj("KeypadLock", {0, 0, 0.07f}, {}, json::array({Mesh("box", {0.3f, 0.44f, 0.02f}, {0.3f, 0.34f, 0.36f}), BoxCol({0.3f, 0.44f, 0.04f})}),
+                       coverParts));
+    kids.back()["components"][0]["color"] = json::array({0.3, 0.34, 0.36, 0.7});
     return Obj("keypad", {}, {}, json::array(), kids);
 }
 

@@ -15,6 +15,7 @@
 #include "interaction/LockInteraction.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIText.h"
 #include "player/Player.h"
@@ -41,35 +42,41 @@ TEST_F(InteractionRoom, each_tag_in_view_offers_its_job_and_its_controls) {
     struct Case {
         const char* path;
         const char* job;
-        bool circle;
+        bool named;
     } cases[] = {
-        {"Pickables/Key", "Pick", false},      {"Pickables/Gun", "Pick", false},
-        {"Bullets/Bullet1", "Bullet", false},  {"Door", "Door", false},
+        {"Pickables/Key", "Pick", true},       {"Pickables/Gun", "Pick", true},
+        {"Bullets/Bullet1", "Bullet", true},   {"Door", "Door", false},
         {"Drawer", "Drawer", false},           {"Well", "Well", false},
         {"PowerButton", "PowerButton", false}, {"Locks/BasicLock", "Locked", false},
-        {"MainGate", "Finish", true},          {"HeliFinish", "HeliEscape", true},
-        {"SewerFinish", "SewerEscape", true},
+        {"MainGate", "Finish", false},         {"HeliFinish", "HeliEscape", false},
+        {"SewerFinish", "SewerEscape", false},
     };
+    // Whatever can be used shows the circle with the button; items and cartridges their name too.
     for (const Case& c : cases) {
         AimAt(c.path);
         EXPECT_EQ(hands_->hit.gameObject(), Find(c.path)) << c.path;
         EXPECT_EQ(hands_->Job, c.job) << c.path;
         EXPECT_TRUE(Shown("Canvas/InteractionBtn")) << c.path;
-        EXPECT_EQ(Shown("Canvas/InteractionCircle"), c.circle) << c.path;
-        EXPECT_EQ(Shown("Canvas/ItemName"), std::string(c.job) == "Pick") << c.path;
+        EXPECT_TRUE(Shown("Canvas/InteractionCircle")) << c.path;
+        EXPECT_EQ(Shown("Canvas/ItemName"), c.named) << c.path;
     }
+    AimAt("Bullets/Bullet1");
+    AimAtSky();
+    AimAt("Bullets/Bullet1");
+    EXPECT_EQ(Find("Canvas/ItemName")->GetComponent<engine::UIText>()->text(), "Cartridges");
+    AimAt("SewerFinish");
     // An untagged object offers nothing and hides the controls; the last job stays.
     AimAt("lid");
     EXPECT_FALSE(Shown("Canvas/InteractionBtn"));
     EXPECT_FALSE(Shown("Canvas/InteractionCircle"));
     EXPECT_EQ(hands_->Job, "SewerEscape");
-    // Nothing in view: the button goes, the circle keeps its state.
+    // Nothing in view: the button and the circle go; the last job stays.
     AimAt("SewerFinish");
     AimAtSky();
     EXPECT_EQ(hands_->hit.gameObject(), nullptr);
     EXPECT_FALSE(Shown("Canvas/InteractionBtn"));
     EXPECT_EQ(hands_->Job, "SewerEscape");
-    EXPECT_TRUE(Shown("Canvas/InteractionCircle"));
+    EXPECT_FALSE(Shown("Canvas/InteractionCircle"));
 }
 
 TEST_F(InteractionRoom, the_item_name_is_read_from_the_language_file_only_when_it_appears) {
@@ -185,13 +192,20 @@ TEST_F(InteractionRoom, holding_t_drops_the_right_hand_item_on_the_first_frame_a
 }
 
 TEST_F(InteractionRoom, only_the_code_item_uncovers_the_keypad) {
+    auto* hint = Find("GameManager")->GetComponent<captive::gameController>()->hintText.get();
+    ASSERT_NE(hint, nullptr);
     AimAt("Keypad/Key4");
     EXPECT_EQ(hands_->hit.gameObject(), Find("KeypadLock")) << "the cover stops the ray";
     EXPECT_NE(hands_->Job, "KeypadBtn");
+    // Locked, and it says so.
+    EXPECT_TRUE(hint->gameObject().activeSelf());
+    EXPECT_NE(hint->text().find("locked cover"), std::string::npos) << hint->text();
     Take("Axe");
     AimAt("Keypad/Key4");
     EXPECT_EQ(hands_->hit.gameObject(), Find("KeypadLock"));
     Take("Code");
+    for (auto* m : Find("KeypadLock")->GetComponentsInChildren<engine::MeshRenderer>(true))
+        EXPECT_FALSE(m->enabled()) << "the open cover still shows";
     AimAt("Keypad/Key4");
     EXPECT_EQ(hands_->hit.gameObject(), Find("Keypad/Key4"));
     EXPECT_EQ(hands_->Job, "KeypadBtn");
