@@ -20,6 +20,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/UIText.h"
 #include "player/FirstPersonController.h"
 #include "services/AnalyticsController.h"
 
@@ -107,7 +108,11 @@ engine::Sequence startDay::startNewDay(int currentDay) {
     if (scorpion) scorpion->playerAlive = true;
     if (auto* caught = GetComponent<playerCaught>()) caught->deathPlayed = false;
 
-    if (dayText) dayText->SetActive(true);
+    if (dayText) {
+        // Every day's title in the stored language, the first one included (the scene's text is English).
+        if (auto* title = dayText->GetComponent<engine::UIText>()) title->SetText(playerCaught::DayTitle(static_cast<float>(currentDay)));
+        dayText->SetActive(true);
+    }
 
     if (player && playerPoint) player->transform().SetPosition(playerPoint->position());
     if (enemy) {

@@ -215,11 +215,11 @@ inline json FillGauge() {
 // ---------------------------------------------------------------- panels
 
 inline json CaughtPanel() {
-    // Shown by the capture scene and never hidden by it: it fades out itself as the next day's
-    // title (drawn above it) comes up, so it shows again at the next capture.
+    // Shown by the capture scene and never hidden by it: it fades out itself, and is gone within
+    // the two seconds the scene waits before the next day's title, so each reads on its own.
     return Obj("EndScreen",
                json::array({Stretch(), Image({0.14f, 0, 0, 0.62f}), {{"type", "UIGroup"}},
-                            {{"type", "UIAutoHide"}, {"showSeconds", 2.4}, {"fadeInSeconds", 0.35}, {"fadeOutSeconds", 0.6}}}),
+                            {{"type", "UIAutoHide"}, {"showSeconds", 1.45}, {"fadeInSeconds", 0.3}, {"fadeOutSeconds", 0.45}}}),
                json::array({Label("Title", "UiCaught", "Caught!", Centered(0, 40, 1000, 120), {.size = 96, .color = kRed, .bold = true}),
                             Label("Info", "UiCaughtInfo", "Everything goes black.", Centered(0, -50, 900, 50), {.size = 32})}),
                false);

@@ -179,6 +179,31 @@ TEST_F(CompoundEndings, a_headless_game_on_normal_reaches_day_six_through_a_watc
     Prefs::DeleteKey("Difficulty");
 }
 
+// The red "Caught!" panel and the next day's title come one after the other, and the first day's
+// title speaks the stored language as the later ones do.
+TEST_F(CompoundEndings, the_caught_panel_is_gone_before_the_next_days_title_and_each_title_is_localized) {
+    Prefs::SetString("Language", "RU");
+    Load("classic.json");
+    auto* watch = captive::playerCaught::instance.get();
+    ASSERT_NE(watch, nullptr);
+    UIText* title = watch->dayText.get();
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), captive::playerCaught::DayTitle(1));
+    EXPECT_EQ(title->text().find("Day"), std::string::npos) << title->text();
+    for (int i = 0; i < 30 * 10 && !watch->enemy->canMove; ++i) engine_->Step(1.0f / 30);
+    watch->enemy->playerAlive = false;  // his catch
+    GameObject* caught = watch->endScreen.get();
+    bool panelSeen = false;
+    for (int i = 0; i < 30 * 10 && !title->gameObject().activeSelf(); ++i) {
+        engine_->Step(1.0f / 30);
+        panelSeen = panelSeen || caught->activeSelf();
+    }
+    ASSERT_TRUE(panelSeen);
+    ASSERT_TRUE(title->gameObject().activeSelf());
+    EXPECT_FALSE(caught->activeSelf()) << "the caught panel is still up under the day's title";
+    EXPECT_EQ(title->text(), captive::playerCaught::DayTitle(2));
+}
+
 TEST_F(CompoundEndings, a_final_death_takes_the_view_from_the_player_into_either_death_scene) {
     // The death scene is drawn 41 in 100 against 59; two seeds that draw each are enough.
     bool seen[2] = {false, false};
