@@ -5,6 +5,7 @@
 #include "kit/utils/UIUtils.h"
 #include "frontend/MenuManager.h"
 
+#include <algorithm>
 
 #include "frontend/AudioManager.h"
 #include "frontend/CameraPPController.h"
@@ -195,7 +196,9 @@ void MenuManager::Start() {
     if (engine::Prefs::GetInt(PrefKeys::ytSubscribe, 0) == 1) SetShown(youtubeSubscribe, false);
     if (engine::Prefs::GetInt(PrefKeys::fbLike, 0) == 1) SetShown(facebookLike, false);
     // 4. Quality and texture pack.
-    qualityIndex = engine::Prefs::GetInt(PrefKeys::Quality, 0);
+    // A stored level outside the five (an edited or older store) is read as the nearest one, so
+    // the arrows step from what the label shows.
+    qualityIndex = std::clamp(engine::Prefs::GetInt(PrefKeys::Quality, 0), 0, 4);
     SetEngineQualityLevel(qualityIndex);
     textureIndex = engine::Prefs::GetInt(PrefKeys::TextureIndex, 0);
     if (engine::UIText* t = textureText.get()) t->SetText(std::to_string(textureIndex + 1));
@@ -227,6 +230,8 @@ void MenuManager::Start() {
     // The balance earned in earlier runs.
     CoinsCount = engine::Prefs::GetInt(kCoinsKey, CoinsCount);
     ShowCoins();
+    // The settings page opens on its first tab, highlighted, rather than on no tab at all.
+    SetSettingsTab(0);
     ApplyDebugView();
 }
 
@@ -377,6 +382,17 @@ void MenuManager::Page03() {
     }
     difficultyLevel = difficultyDD->value();
     StoreDifficulty(difficultyName, kDropDownDifficultyNames, difficultyLevel);
+    // The panel names the difficulty it confirms, as the list showed it.
+    engine::UIText* heading = nullptr;
+    if (engine::GameObject* page = page03.get())
+        for (engine::Transform* c : page->transform().children())
+            if (c->gameObject().name == "Heading") heading = c->gameObject().GetComponent<engine::UIText>();
+    const int value = difficultyDD->value();
+    if (heading && value >= 0 && static_cast<size_t>(value) < difficultyDD->options.size()) {
+        std::string line = MenuText("MenuDifficultyChosen", "{0} chosen. Ready when you are.");
+        if (const size_t at = line.find("{0}"); at != std::string::npos) line.replace(at, 3, difficultyDD->options[static_cast<size_t>(value)]);
+        heading->SetText(line);
+    }
 }
 
 void MenuManager::ShowDifficultyChoices() {
@@ -523,7 +539,11 @@ void MenuManager::TakeToYoutube() {
         ShowMessage(MenuText("MenuMsgNoInternet", "Please check your internet"));
         return;
     }
-    engine::App::OpenURL(engine::Settings::GetString(kVideoChannelSetting));
+    // The reward is for a page the player saw: none when it could not be opened.
+    if (!engine::App::OpenURL(engine::Settings::GetString(kVideoChannelSetting))) {
+        ShowMessage(MenuText("MenuMsgNoPage", "The page could not be opened"));
+        return;
+    }
     StartCoroutine(checkCompletion("yt"));
 }
 
@@ -532,7 +552,10 @@ void MenuManager::TakeToFacebook() {
         ShowMessage(MenuText("MenuMsgNoInternet", "Please check your internet"));
         return;
     }
-    engine::App::OpenURL(engine::Settings::GetString(kSocialPageSetting));
+    if (!engine::App::OpenURL(engine::Settings::GetString(kSocialPageSetting))) {
+        ShowMessage(MenuText("MenuMsgNoPage", "The page could not be opened"));
+        return;
+    }
     StartCoroutine(checkCompletion("fb"));
 }
 

@@ -10,6 +10,13 @@ namespace captive {
 
 void ScaleOpeningTransition::reflect(engine::Reflector& r) { r.Field("transitionDuration", transitionDuration); }
 
+void ScaleOpeningTransition::OnEnable() {
+    // A close leaves the scale at nothing; shown again by activation alone, the panel would stay
+    // invisible. An opening started now grows it from nothing as before.
+    const engine::Vec3 s = transform().localScale();
+    if (s.x < 1 || s.y < 1) transform().SetLocalScale({1, 1, 1});
+}
+
 void ScaleOpeningTransition::onClick_SetActive(bool open) {
     if (lerpCoroutine) {
         StopCoroutine(lerpCoroutine);

@@ -17,6 +17,7 @@ public:
     static constexpr float kSnapDistance = 1e-4f;
 
     void reflect(engine::Reflector& r) override;
+    void OnEnable() override;
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
 
     void onClick_SetActive(bool open);

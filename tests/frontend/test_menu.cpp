@@ -6,6 +6,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <tuple>
 #include <functional>
 
 #include "app/Wiring.h"
@@ -320,6 +321,7 @@ TEST_F(MenuScene, the_lists_ready_panel_leads_back_to_the_choices) {
     Press(flow + "Page02/ChooseButton");
     EXPECT_EQ(Prefs::GetString("Difficulty"), "Extreme");
     ASSERT_TRUE(Shown(flow + "Page03"));
+    EXPECT_EQ(Text(flow + "Page03/Heading")->text(), "Extreme chosen. Ready when you are.");
     ASSERT_FALSE(Shown(flow + "Page01"));
 
     Press(flow + "Page03/ChooseAgain");
@@ -478,6 +480,19 @@ TEST_F(MenuScene, the_video_reward_pays_once_and_stays_hidden_at_later_starts) {
     EXPECT_EQ(Text("Canvas/Coins/Value")->text(), "100");
 }
 
+// The browser could not be started (here: an address it must not be handed): no reward.
+TEST_F(MenuScene, a_page_that_cannot_be_opened_pays_no_reward) {
+    Settings::Override(MenuManager::kSocialPageSetting, "\"file:///etc/hosts\"");
+    StartMenu();
+    menu_->TakeToFacebook();
+    EXPECT_TRUE(opened_.empty());
+    EXPECT_EQ(MessageBoxLine(), "The page could not be opened");
+    Seconds(2.5f);
+    EXPECT_EQ(MenuManager::CoinsCount, 0);
+    EXPECT_EQ(Prefs::GetInt("fbLike"), 0);
+    EXPECT_TRUE(menu_->facebookLike->activeSelf());
+}
+
 TEST_F(MenuScene, without_internet_no_page_opens_and_no_reward_is_paid) {
     StartMenu();
     App::SetInternetReachabilityOverride(NetworkReachability::NotReachable);
@@ -584,6 +599,20 @@ TEST_F(MenuScene, quality_wraps_round_both_ways_and_low_levels_hold_thirty_frame
     EXPECT_EQ(menu_->graphicText->text(), "Medium");
 }
 
+// A stored level out of range reads as the nearest one: the label and the arrows agree.
+TEST_F(MenuScene, a_stored_quality_out_of_range_is_clamped_when_read) {
+    bool started = false;
+    for (const auto& [stored, shown, down] : {std::tuple{9, "Ultra", "High"}, std::tuple{-3, "Very Low", "Ultra"}}) {
+        SCOPED_TRACE(stored);
+        Prefs::SetInt("Quality", stored);
+        started ? LoadMenuAgain() : StartMenu();
+        started = true;
+        EXPECT_EQ(menu_->graphicText->text(), shown);
+        menu_->AdjustGraphic(-1);
+        EXPECT_EQ(menu_->graphicText->text(), down);
+    }
+}
+
 TEST_F(MenuScene, the_stored_quality_decides_the_cameras_post_processing_in_a_new_scene) {
     StartMenu();
     for (int quality : {1, 2}) {
@@ -651,6 +680,11 @@ TEST_F(MenuScene, the_current_languages_button_does_nothing_and_another_changes_
 
 TEST_F(MenuScene, settings_tabs_show_one_panel_and_bad_language_data_is_refused) {
     StartMenu();
+    // It opens on the first tab, highlighted.
+    for (size_t i = 0; i < menu_->settingPanels.size(); ++i) {
+        EXPECT_EQ(menu_->settingPanels[i]->activeSelf(), i == 0) << i;
+        EXPECT_FLOAT_EQ(menu_->settingTabs[i]->transform().localScale().x, i == 0 ? 1.3f : 1) << i;
+    }
     menu_->SetSettingsTab(2);
     for (size_t i = 0; i < menu_->settingPanels.size(); ++i) {
         EXPECT_EQ(menu_->settingPanels[i]->activeSelf(), i == 2) << i;

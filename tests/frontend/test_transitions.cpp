@@ -131,4 +131,17 @@ TEST_F(ScaleTest, an_open_request_during_a_close_stops_it_and_starts_from_nothin
     EXPECT_TRUE(panel->activeSelf());  // the stopped close never deactivates it
 }
 
+// The menu shows its shop and buy dialog again by activation alone: a panel closed by shrinking
+// must be at full size when shown that way.
+TEST_F(ScaleTest, a_closed_panel_shown_again_by_activation_is_at_full_size) {
+    scaler->transitionDuration = 0.5f;
+    scaler->onClick_SetActive(false);
+    Frames(100);
+    ASSERT_FALSE(panel->activeSelf());
+    ASSERT_EQ(x(), 0);
+    panel->SetActive(true);
+    EXPECT_EQ(x(), 1);
+    EXPECT_EQ(panel->transform().localScale().y, 1);
+}
+
 }  // namespace
