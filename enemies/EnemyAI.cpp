@@ -153,18 +153,7 @@ void EnemyAI::doorRay(engine::NavMeshAgent* agent) {
     if (!(ahead && hitInfo.gameObject() && hitInfo.gameObject()->CompareTag("Door")) && !seePlayer && heldUp(agent)) {
         if (doorControl* door = doorOnTheWay(agent)) {
             doorAhead_ = door;
-            seeDoor = true;
-            if (doorTimer > 0) {
-                doorTimer -= engine::Time::deltaTime();
-                openingDoor = true;
-                if (agent) agent->speed = 0;
-            }
-            if (doorTimer <= 0) {
-                door->ChangeDoorState();
-                openingDoor = false;
-                doorTimer = kDoorWait;
-                replanIn_ = kReplanSeconds;
-            }
+            waitAndOpen(*door, agent);
             return;
         }
     }
@@ -185,6 +174,10 @@ void EnemyAI::doorRay(engine::NavMeshAgent* agent) {
         return;
     }
     if (door->open) return;
+    waitAndOpen(*door, agent);
+}
+
+void EnemyAI::waitAndOpen(doorControl& door, engine::NavMeshAgent* agent) {
     seeDoor = true;
     if (doorTimer > 0) {
         doorTimer -= engine::Time::deltaTime();
@@ -192,9 +185,10 @@ void EnemyAI::doorRay(engine::NavMeshAgent* agent) {
         if (agent) agent->speed = 0;  // this frame only; step 1 applies `speed` again next frame
     }
     if (doorTimer <= 0) {
-        door->ChangeDoorState();
+        door.ChangeDoorState();
         openingDoor = false;
         doorTimer = kDoorWait;
+        replanIn_ = kReplanSeconds;
     }
 }
 

@@ -93,6 +93,8 @@ private:
     void doorRay(engine::NavMeshAgent* agent);
     // At the end of a path cut short, or stalled on the way: what a shut door does to him.
     bool heldUp(engine::NavMeshAgent* agent);
+    // Stands at a shut door for doorTimer, then opens it.
+    void waitAndOpen(doorControl& door, engine::NavMeshAgent* agent);
     // The nearest shut door within reach that lies towards his destination.
     doorControl* doorOnTheWay(engine::NavMeshAgent* agent);
     void idleState(engine::NavMeshAgent* agent);

@@ -131,10 +131,13 @@ TEST_F(Well, only_a_full_bucket_pours) {
         if (*c.held) Hold(c.held);
         if (c.full) FillBucket();
         Vec3 before = Water();
+        // Only what the pour says: the room's keypad cover speaks up when the view crosses it.
+        const size_t earlier = Messages().size();
         Pour();
         EXPECT_EQ(well()->wellLevel, c.level);
         EXPECT_EQ(Water() == before, c.level == 0);
-        EXPECT_EQ(Messages(), c.message ? std::vector<std::string>{Text("WellNeed")} : std::vector<std::string>{});
+        const std::vector<std::string> all = Messages(), said(all.begin() + static_cast<std::ptrdiff_t>(earlier), all.end());
+        EXPECT_EQ(said, c.message ? std::vector<std::string>{Text("WellNeed")} : std::vector<std::string>{});
         auto* bucket = Find("Bucket")->GetComponent<Bucket>();
         EXPECT_FALSE(bucket->Filled);
         EXPECT_FALSE(bucket->water->activeSelf());
