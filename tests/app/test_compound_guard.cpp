@@ -116,9 +116,6 @@ TEST_F(CompoundGuard, a_hider_he_saw_going_in_is_pulled_out_of_each_wardrobe_bef
     } wardrobes[] = {{"House/Rooms/Storage/Wardrobe Storage", {-13, 0.1f, 12.5f}},
                      {"House/Rooms/Enemy Room/Wardrobe Enemy Room", {-13, 0.1f, 12.5f}},
                      {"Yard Props/Tool Shed/Wardrobe Shed", {-22, 0.05f, -2.5f}}};
-    for (auto* door : FindObjectsOfType<captive::doorControl>())
-        if (!door->open) door->ChangeDoorState();
-    wiredtest::Run(*engine_, 1.5f);
     for (const auto& w : wardrobes) {
         SCOPED_TRACE(w.path);
         auto* place = wiredtest::Find((std::string(w.path) + "/HideTrigger").c_str())->GetComponent<captive::hideControl>();
@@ -126,6 +123,7 @@ TEST_F(CompoundGuard, a_hider_he_saw_going_in_is_pulled_out_of_each_wardrobe_bef
         // A fresh pull-out: it happens once a game.
         guard->caughtPlayerHidng = false;
         guard->playerAlive = true;
+        ShutAllDoors();  // the house's doors on his way among them
         PutGuard(w.from);
         PutPlayer(place->unhidePos->position());
         player->nearObject = &place->gameObject();
@@ -139,14 +137,11 @@ TEST_F(CompoundGuard, a_hider_he_saw_going_in_is_pulled_out_of_each_wardrobe_bef
         wiredtest::RunUntil(*engine_, [&] {
             if (!player->isHiding && guard->playerAlive) pulledOut = true;
             return !guard->playerAlive;
-        }, 15, "the catch");
+        }, 25, "the catch");
         EXPECT_TRUE(pulledOut) << "caught inside the wardrobe, before the pull-out";
         EXPECT_TRUE(guard->caughtPlayerHidng);
         // Let the capture scene run out into the next day, ready for the next wardrobe.
         wiredtest::RunUntil(*engine_, [&] { return guard->canMove && guard->playerAlive; }, 20, "the next day");
-        for (auto* door : FindObjectsOfType<captive::doorControl>())
-            if (!door->open) door->ChangeDoorState();
-        wiredtest::Run(*engine_, 1.5f);
     }
 }
 
