@@ -47,32 +47,73 @@ using sdkdetail::BannerState;
 using sdkdetail::RewardedState;
 
 #if defined(__EMSCRIPTEN__)
-// The page has one thread: events run from its event loop between frames, in due-time order
-// (the page's timers keep it), never inside a frame. A task posted before a Stop never runs.
+// The page has one thread: events run between frames, in due-time order, never inside a frame:
+// from the page's timers on the wall clock, or from Advance on the engine's clock (headless).
 class Worker {
 public:
     void Start() {}
-    void Stop() { ++generation_; }
+    void Stop() {
+        ++generation_;
+        tasks_.clear();
+    }
+
+    Clock::time_point Now() const { return engineClock_ ? engineNow_ : Clock::now(); }
+
+    void UseEngineClock(bool on) {
+        if (engineClock_ == on) return;
+        // Due times are kept on the clock they were posted on: re-base what is waiting.
+        const Clock::time_point from = on ? Clock::now() : engineNow_, to = on ? engineNow_ : Clock::now();
+        std::multimap<Clock::time_point, std::function<void()>> moved;
+        for (auto& [due, fn] : tasks_) moved.emplace(to + (due - from), std::move(fn));
+        tasks_ = std::move(moved);
+        engineClock_ = on;
+        if (!on) WakeAt(tasks_.empty() ? Clock::now() : tasks_.begin()->first);
+    }
+
+    void Advance(float seconds) {
+        if (!engineClock_) return;
+        engineNow_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds < 0 ? 0 : seconds));
+        RunDue();
+    }
 
     void Post(float delaySeconds, std::function<void()> fn) {
-        ++pending_;
-        PostToPage(delaySeconds, [this, gen = generation_, fn = std::move(fn)] {
-            --pending_;
-            if (gen != generation_) return;
-            running_ = true;
-            fn();
-            running_ = false;
-        });
+        auto due = Now() + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<float>(delaySeconds < 0 ? 0 : delaySeconds));
+        // On the engine clock, what the game asks between frames is answered at the next advance.
+        if (engineClock_ && !running_) due += Clock::duration(1);
+        tasks_.emplace(due, std::move(fn));
+        if (!engineClock_) WakeAt(due);
     }
 
     bool onWorker() const { return running_; }
     std::recursive_mutex& runLock() { return run_; }
-    int pending() { return pending_; }
+    int pending() const { return static_cast<int>(tasks_.size()) + (running_ ? 1 : 0); }
 
 private:
+    void WakeAt(Clock::time_point due) {
+        const float wait = std::chrono::duration<float>(due - Clock::now()).count();
+        PostToPage(wait, [this, gen = generation_] {
+            if (gen == generation_ && !engineClock_) RunDue();
+        });
+    }
+
+    void RunDue() {
+        if (running_) return;  // a handler's own posts run in this same pass
+        const uint64_t gen = generation_;
+        while (!tasks_.empty() && tasks_.begin()->first <= Now() && gen == generation_) {
+            auto fn = std::move(tasks_.begin()->second);
+            tasks_.erase(tasks_.begin());
+            running_ = true;
+            fn();
+            running_ = false;
+        }
+    }
+
+    std::multimap<Clock::time_point, std::function<void()>> tasks_;
     std::recursive_mutex run_;
+    Clock::time_point engineNow_{};
     uint64_t generation_ = 0;
-    int pending_ = 0;
+    bool engineClock_ = false;
     bool running_ = false;
 };
 #else

@@ -203,7 +203,8 @@ TEST_F(AdsTest, a_reward_that_needs_no_advertisement_runs_inside_the_call) {
 // A long advertisement is still playing when the overlay's four-second watch ends: that is no
 // failure. A second press meanwhile must neither replace it nor cost the reward it owes.
 TEST_F(AdsTest, a_long_advertisement_plays_past_the_watch_and_a_second_press_keeps_its_reward) {
-    Settings::Override("ads.countdownSeconds", "1.5");  // real seconds: longer than the frames to the watch's end
+    // Real seconds: longer than the frames to the watch's end take even on a loaded machine.
+    Settings::Override("ads.countdownSeconds", "4");
     Build();
     ASSERT_TRUE(WaitLoaded());
     adClosed->SetActive(true);  // left over from an earlier attempt
@@ -215,11 +216,15 @@ TEST_F(AdsTest, a_long_advertisement_plays_past_the_watch_and_a_second_press_kee
     EXPECT_TRUE(AdNetwork::fullScreenShowing());
     EXPECT_FALSE(adFailed->activeSelf());
     EXPECT_EQ(Loads(), 1);
+    // The opening comes from the SDK's thread: on a busy machine the frames would outrun it.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (!ads->adOpened && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(ads->adOpened);
     Seconds(3.7f);
     EXPECT_TRUE(AdNetwork::fullScreenShowing());
     EXPECT_FALSE(adFailed->activeSelf()) << "the watch called a playing advertisement a failure";
     EXPECT_TRUE(loadingAd->activeSelf());
-    ASSERT_TRUE(FramesUntil([&] { return offer->rewards == 1; }));
+    ASSERT_TRUE(FramesUntil([&] { return offer->rewards == 1; }, 10));
     ASSERT_TRUE(FramesUntil([&] { return Loads() == 2 && AdNetwork::pendingEvents() == 0; }));
     Frames(2);
     EXPECT_EQ(offer->rewards, 1);
