@@ -184,9 +184,9 @@ private:
         if (writer_.joinable() || stop_) return;
         folder_ = FolderLocked();
         // Rotation renames every kept file, on the exit path too: the count stays small.
-        maxBytes_ = static_cast<uintmax_t>(Settings::GetInt("analytics.maxFileBytes", 262144, 1024, 64 << 20));
+        maxBytes_ = static_cast<uintmax_t>(Settings::GetInt("analytics.maxFileBytes", 262144, 1024, 1 << 30));
         maxFiles_ = Settings::GetInt("analytics.maxFiles", 3, 1, 100);
-        float secs = Settings::GetFloat("analytics.flushSeconds", 2.f, 0.01f, 3600.f);
+        float secs = Settings::GetFloat("analytics.flushSeconds", 2.f, 0.001f, 3600.f);
         period_ = std::chrono::milliseconds(static_cast<int>((secs > 0.01f ? secs : 0.01f) * 1000));
 #if defined(__EMSCRIPTEN__)
         if (!writerScheduled_) {
