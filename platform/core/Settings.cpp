@@ -66,6 +66,7 @@ Json ReadLayer(const std::string& path, bool required) {
         std::string place;
         if (size_t at = err.find("at line "); at != std::string::npos) place = err.substr(at, err.find_first_of(":;(", at) - at);
         if (err.find("nested deeper") != std::string::npos) place = err;
+        if (err.find("number overflow") != std::string::npos) place = "a number beyond double range";
         Warn("Settings file " + path + " is not a JSON object" + (place.empty() ? "" : " (" + place + ")") +
              "; ignoring it");
         return Json::object();
