@@ -151,6 +151,14 @@ TEST_F(LocalizationTest, a_lookup_yields_the_string_or_no_text_and_never_fails) 
     }
 }
 
+// The language file's own lines (the settings may speak up when first read).
+std::vector<std::string> Texts(const LogLines& log) {
+    std::vector<std::string> out;
+    for (auto& l : log.lines)
+        if (l.starts_with("Localization:")) out.push_back(l);
+    return out;
+}
+
 // A gap in the file falls back to English on screen; the author is told once per language and key.
 TEST_F(LocalizationTest, a_missing_mistyped_or_empty_entry_warns_once_per_language_and_key) {
     Localization::jsonString = R"({"EN": {"Gap1": "a", "Gap2": "b", "Gap3": "c"},
@@ -172,14 +180,14 @@ TEST_F(LocalizationTest, a_missing_mistyped_or_empty_entry_warns_once_per_langua
         LogLines log;
         EXPECT_EQ(Localization::GetText(c.code, c.key), "");
         EXPECT_EQ(Localization::GetText(c.code, c.key), "");
-        ASSERT_EQ(log.lines.size(), 1u);
-        EXPECT_NE(log.lines[0].find(c.warning), std::string::npos) << log.lines[0];
-        EXPECT_NE(log.lines[0].find("MV_Language.json"), std::string::npos);
+        ASSERT_EQ(Texts(log).size(), 1u);
+        EXPECT_NE(Texts(log)[0].find(c.warning), std::string::npos) << Texts(log)[0];
+        EXPECT_NE(Texts(log)[0].find("MV_Language.json"), std::string::npos);
     }
     LogLines log;
     EXPECT_EQ(Localization::GetText("EN", "Gap1"), "a");
     EXPECT_EQ(Localization::GetText("", "Gap1"), "") << "no language chosen yet";
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(Texts(log).empty());
 }
 
 TEST_F(LocalizationTest, every_lookup_sees_the_kept_text_as_it_is_now) {

@@ -2,6 +2,8 @@
 #include "frontend/Localization.h"
 #include "tests/fuzz/FuzzUtil.h"
 
+using captive::Localization;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (fuzz::QuietLog(), true);
     (void)quiet;
