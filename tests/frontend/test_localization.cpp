@@ -85,6 +85,7 @@ protected:
         engine_.reset();
         Localization::jsonString.clear();
         engine::App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        engine::Prefs::Flush();  // nothing left for the exit flush to write into the removed folder
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Step(1.0f / 60);
