@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# run_fuzz.sh BIN SECONDS REGRESSION_DIR [SEED_GLOB...] -- one bounded fuzz run.
+# run_fuzz.sh BIN SECONDS REGRESSION_DIR [SEED_GLOB...] -- one bounded fuzz run (FUZZ_SECONDS
+# in the environment overrides SECONDS: `make fuzz`).
 # The working corpus starts from the seeds (shipped files) and lives in a temp folder; the
 # regression folder holds inputs that once failed and is read, never written.
 set -u
-bin=$1 secs=$2 regress=$3
+bin=$1 secs=${FUZZ_SECONDS:-$2} regress=$3
 shift 3
 work=$(mktemp -d "${TMPDIR:-/tmp}/captive_fuzz.XXXXXX")
 trap 'rm -rf "$work"' EXIT

@@ -97,14 +97,14 @@ def run(cmd, cwd):
                            preexec_fn=limit)
     except subprocess.TimeoutExpired:
         return "hang", b""
-    out = p.stdout[-3000:]
+    full, out = p.stdout, p.stdout[-3000:]
     if p.returncode < 0:
         memory = b"bad_alloc" in out or b"std::length_error" in out or b"out of memory" in out
         return ("memory" if memory else "crash"), out
     if p.returncode == 0:
         return "ok", out
     # A non-zero exit must say why.
-    return ("error" if b"[error]" in out or b"captive:" in out else "silent"), out
+    return ("error" if b"[error]" in full or b"captive:" in full else "silent"), out
 
 
 class Sweep:
@@ -193,7 +193,8 @@ def main():
             for p, i, outcome, out in pool.map(one, jobs):
                 table[p][outcome] += 1
                 if outcome in ("crash", "hang", "memory", "silent"):
-                    bad.append((p, i, outcome, out.decode("utf-8", "replace").strip().splitlines()[-2:]))
+                    tail = out.decode("utf-8", "replace").strip().splitlines()[-2:]
+                    bad.append((p, i, outcome, [line[:160] for line in tail]))
     kinds = ["ok", "error", "crash", "hang", "memory", "silent"]
     print("%-13s %5s " % ("parser", "runs") + " ".join("%6s" % k for k in kinds))
     total = collections.Counter()
