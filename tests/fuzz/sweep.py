@@ -4,9 +4,9 @@
 Each run edits one file (or the command line) of a private copy of data/ and a fresh user
 folder, then runs the program headless for a few frames under a 20 s and 1 GB bound. A run
 ends as: ok (exit 0), error (a clear message and a non-zero exit), crash (a signal), hang
-(the time bound) or memory (the memory bound).
+(the time bound), memory (the memory bound) or report (a sanitizer's, with --sanitized).
 
-usage: sweep.py CAPTIVE DATA_DIR [--runs N] [--seed S] [--only PARSER,...] [--jobs J]
+usage: sweep.py CAPTIVE DATA_DIR [--runs N] [--seed S] [--only PARSER,...] [--jobs J] [--sanitized]
 """
 import argparse
 import collections
@@ -86,8 +86,12 @@ def mutate_text(text, rng, self_name=None):
     return text + text
 
 
+SANITIZED = False  # a sanitizer build reserves far more address space than it uses
+
+
 def limit():
-    resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
+    if not SANITIZED:
+        resource.setrlimit(resource.RLIMIT_AS, (MEMORY_LIMIT, MEMORY_LIMIT))
     resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
 
 
@@ -98,6 +102,8 @@ def run(cmd, cwd):
     except subprocess.TimeoutExpired:
         return "hang", b""
     full, out = p.stdout, p.stdout[-3000:]
+    if b"AddressSanitizer" in full or b"LeakSanitizer" in full or b"runtime error:" in full:
+        return "report", out
     if p.returncode < 0:
         memory = b"bad_alloc" in out or b"std::length_error" in out or b"out of memory" in out
         return ("memory" if memory else "crash"), out
@@ -175,7 +181,10 @@ def main():
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--jobs", type=int, default=2)
     ap.add_argument("--only", default="scene,prefab,anim,settings,prefs,language,analytics,command line")
+    ap.add_argument("--sanitized", action="store_true", help="CAPTIVE is an ASan/UBSan build")
     a = ap.parse_args()
+    global SANITIZED
+    SANITIZED = a.sanitized
     parsers = a.only.split(",")
     with tempfile.TemporaryDirectory(prefix="captive_sweep_") as root:
         sweep = Sweep(os.path.abspath(a.captive), os.path.abspath(a.data), root)
@@ -192,10 +201,10 @@ def main():
         with ThreadPoolExecutor(a.jobs) as pool:
             for p, i, outcome, out in pool.map(one, jobs):
                 table[p][outcome] += 1
-                if outcome in ("crash", "hang", "memory", "silent"):
+                if outcome in ("crash", "hang", "memory", "silent", "report"):
                     tail = out.decode("utf-8", "replace").strip().splitlines()[-2:]
                     bad.append((p, i, outcome, [line[:160] for line in tail]))
-    kinds = ["ok", "error", "crash", "hang", "memory", "silent"]
+    kinds = ["ok", "error", "crash", "hang", "memory", "silent", "report"]
     print("%-13s %5s " % ("parser", "runs") + " ".join("%6s" % k for k in kinds))
     total = collections.Counter()
     for p in parsers:
