@@ -8,7 +8,9 @@ WEB_PORT   ?= 8080
 JOBS       ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test deps build build-asan check-layers bench bench-web clean web web-deps web-build test-web server
+FUZZ_SECONDS ?= 300
+
+.PHONY: play test fuzz deps build build-asan check-layers bench bench-web clean web web-deps web-build test-web server
 
 deps:
 	@bash scripts/install-deps.sh
@@ -61,6 +63,11 @@ test: check-layers build build-asan web-build
 	cd $(BUILD_SAN) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --output-on-failure -j $(JOBS) --timeout 600
 	bash tests/web/run.sh
+
+# Every parser's fuzz target for FUZZ_SECONDS each (make test runs them for a few seconds).
+fuzz: build-asan
+	cd $(BUILD_SAN) && FUZZ_SECONDS=$(FUZZ_SECONDS) ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+	  ctest -L fuzz --output-on-failure -j $(JOBS) --timeout $$(( $(FUZZ_SECONDS) * 2 + 120 ))
 
 bench: build
 	@for b in $$(find $(BUILD)/bench -type f -executable -name 'bench_*' | sort); do echo "== $$b"; $$b; done

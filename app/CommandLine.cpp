@@ -84,10 +84,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--frames") {
             if (!value(v) || !ToU64(v, o.frames) || o.frames == 0) return fail("--frames needs a number of frames above 0");
         } else if (a == "--sim-seconds") {
-            if (!value(v) || !ToDouble(v, o.simSeconds) || o.simSeconds <= 0) return fail("--sim-seconds needs a number of seconds above 0");
+            if (!value(v) || !ToDouble(v, o.simSeconds) || o.simSeconds <= 0 || o.simSeconds > 1e7)
+                return fail("--sim-seconds needs a number of seconds above 0 and at most 10000000");
         } else if (a == "--dt") {
             double d;
-            if (!value(v) || !ToDouble(v, d) || d <= 0 || d > 1) return fail("--dt needs a frame time in seconds, above 0 and at most 1");
+            // Checked as the float the loop uses: 1e-50 is above 0 as a double and 0 as a float.
+            if (!value(v) || !ToDouble(v, d) || static_cast<float>(d) < 1e-4f || d > 1)
+                return fail("--dt needs a frame time in seconds, from 0.0001 to 1");
             o.dt = static_cast<float>(d);
         } else if (a == "--pref" || a == "--set") {
             if (!value(v)) return fail(a + " needs KEY=VALUE");
@@ -105,7 +108,8 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
                 p.value = n;
             } else if (val.rfind("float:", 0) == 0) {
                 double d;
-                if (!ToDouble(val.substr(6), d)) return fail("--pref " + key + ": '" + val.substr(6) + "' is not a number");
+                if (!ToDouble(val.substr(6), d) || !std::isfinite(static_cast<float>(d)))
+                    return fail("--pref " + key + ": '" + val.substr(6) + "' is not a number within float range");
                 p.value = static_cast<float>(d);
             } else if (val.rfind("str:", 0) == 0) {
                 p.value = val.substr(4);

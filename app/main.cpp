@@ -110,8 +110,8 @@ std::optional<int> Start(Session& s) {
     bool loaded = o.sceneFile.empty() ? scenes.LoadSceneNow(o.sceneIndex < 0 ? 0 : o.sceneIndex, &errors)
                                       : scenes.LoadSceneFile(o.sceneFile, -1, &errors);
     if (!loaded) {
-        std::cerr << "captive: the scene could not be loaded:\n";
-        for (auto& e : errors) std::cerr << "  " << e.ToString() << "\n";
+        // Each error is already in the log; this line only closes the run.
+        std::cerr << "captive: the scene could not be loaded (" << errors.size() << " errors, logged above)\n";
         return 1;
     }
     s.last = std::chrono::steady_clock::now();

@@ -1,13 +1,15 @@
 // Localization.cpp -- loads MV_Language.json into the kept text and turns keys into texts.
 #include "frontend/Localization.h"
 
-#include <fstream>
+#include <cerrno>
+#include <set>
 #include <sstream>
 
 #include "frontend/MessageBoxController.h"
 #include "frontend/TextLocalization.h"
 #include "game/PrefKeys.h"
 #include "platform/core/App.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Reflect.h"
@@ -53,7 +55,7 @@ std::shared_ptr<const engine::Json> Localization::LanguageJSON() {
     ParsedDocument& d = Parsed();
     if (!d.root || d.text != jsonString) {
         std::string error;
-        std::optional<engine::Json> root = engine::ParseJson(jsonString, &error);
+        std::optional<engine::Json> root = engine::ParseJson(jsonString, &error, engine::DataLimits::Current().json());
         if (!root && !jsonString.empty())
             engine::Log::Warning("Localization: the language file is not JSON (" + error + "); no texts from it");
         d.root = std::make_shared<const engine::Json>(root ? std::move(*root) : engine::Json());
@@ -70,10 +72,23 @@ std::string LocalizedText(std::string_view key, std::string_view english) {
 std::string Localization::GetText(std::string_view languageCode, std::string_view key) {
     std::shared_ptr<const engine::Json> root = LanguageJSON();
     if (!root->is_object()) return {};
+    // A gap in the file shows the English fallback; the author hears of it once per
+    // language and key (the texts are looked up every refresh).
+    auto missing = [&](const char* why) {
+        if (languageCode.empty() || key.empty()) return std::string();
+        static std::set<std::string, std::less<>> warned;
+        std::string id = std::string(languageCode) + "/" + std::string(key);
+        if (warned.insert(id).second)
+            engine::Log::Warning("Localization: " + LanguageFilePath() + ": " + id + " " + why + "; showing the fallback");
+        return std::string();
+    };
     auto lang = root->find(languageCode);
-    if (lang == root->end() || !lang->is_object()) return {};
+    if (lang == root->end()) return missing("has no such language");
+    if (!lang->is_object()) return missing("is not an object of texts");
     auto text = lang->find(key);
-    if (text == lang->end() || !text->is_string()) return {};
+    if (text == lang->end()) return missing("is missing");
+    if (!text->is_string()) return missing("is not text");
+    if (text->get_ref<const std::string&>().empty()) return missing("is empty");
     return text->get<std::string>();
 }
 
@@ -139,12 +154,10 @@ engine::Sequence Localization::LoadLocalizedText(std::function<void(bool)> succe
     const std::string path = LanguageFilePath();
     if (path.find("://") == std::string::npos) {
         // An ordinary folder: read at once, blocking this frame.
-        std::string text;
-        if (std::ifstream in{path, std::ios::binary}) {
-            std::ostringstream all;
-            all << in.rdbuf();
-            text = std::move(all).str();
-        }
+        std::string text, error;
+        // A missing file is reported by the caller; only a refused one needs its own reason.
+        if (!engine::ReadTextFile(path, engine::DataLimits::Current().maxFileBytes, text, error) && errno != ENOENT)
+            engine::Log::Warning("Localization: cannot read " + path + ": " + error);
         jsonString = text;
         if (success) success(!text.empty());
         co_return;

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "platform/core/App.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Json.h"
 #include "platform/core/Log.h"
 
@@ -62,13 +62,11 @@ bool NewsSeenFile::Exists() {
 }
 
 bool NewsSeenFile::Read(std::string& out) {
-    std::ifstream in(Path(), std::ios::binary);
-    if (!in) return false;
-    std::stringstream all;
-    all << in.rdbuf();
-    if (in.bad()) return false;
-    out = all.str();
-    return true;
+    // A damaged user folder (or a device in the file's place) must not be read without end.
+    std::string error;
+    if (engine::ReadTextFile(Path(), engine::DataLimits::Current().maxFileBytes, out, error)) return true;
+    if (NewsSeenFile::Exists()) engine::Log::Warning("News: cannot read " + Path() + ": " + error);
+    return false;
 }
 
 bool NewsSeenFile::Write(const std::string& text) {

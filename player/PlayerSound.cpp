@@ -24,7 +24,7 @@ void PlayerSound::Awake() {
 
 void PlayerSound::OnTriggerEnter(engine::Collider& other) {
     const engine::GameObject& volume = other.gameObject();
-    engine::Log::Warning(volume.name);
+    engine::Log::Info(volume.name);
     const std::vector<engine::AudioClipPtr>* set = nullptr;
     if (volume.CompareTag("TileFloor"))
         set = &tileFootSteps;
@@ -33,7 +33,7 @@ void PlayerSound::OnTriggerEnter(engine::Collider& other) {
     else if (volume.CompareTag("DirtFloor"))
         set = &dirtFootSteps;
     if (!set) return;
-    engine::Log::Warning(volume.tag);
+    engine::Log::Info(volume.tag);
     currentFootSteps = *set;
 }
 

@@ -31,7 +31,9 @@ inline void FreshStart() {
 }
 
 // The program's wiring without a window; null with `error` set when a system does not start.
+// The user folder is the binary's own temp folder, never the home folder another run may have filled.
 inline std::unique_ptr<engine::Engine> WiredEngine(std::string& error) {
+    (void)flowtest::PrefsFile();
     app::Options o;
     o.headless = true;
     auto e = std::make_unique<engine::Engine>(engine::EngineConfig{});

@@ -1043,7 +1043,10 @@ void WireGateRoute(json& objects) {
     gate["children"].push_back(Tagged(bolt, "Locked"));
     // The keypad: four digits typed on its keys; its cover ("KeypadLock") is what the ray meets first.
     json& code = Must(objects, "Gate/CodeLock");
-    AddComponents(code, json::array({{{"type", "LockInteraction"}, {"objFunction", "Basic"}, {"languageKey", "LockedNeedItem"}},
+    // The backplate behind the keypad is the renderer the lock turns green once the code is right.
+    AddComponents(code, json::array({{{"type", "MeshRenderer"}, {"mesh", "box"}, {"size", {0.3, 0.46, 0.01}},
+                                      {"color", {0.1, 0.1, 0.11}}},
+                                     {{"type", "LockInteraction"}, {"objFunction", "Basic"}, {"languageKey", "LockedNeedItem"}},
                                      {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "ItemFall"}},
                                      {{"type", "codelockControl"}, {"codeA", 3}, {"codeB", 8}, {"codeC", 1}, {"codeD", 6},
                                       {"correctPass", "CodeCorrect"}, {"wrongPass", "CodeWrong"}}}));

@@ -1,12 +1,13 @@
 // AnimationAssets.cpp -- the name caches and file reading behind AnimationAssets.
 #include "platform/anim/AnimationAssets.h"
 
-#include <fstream>
+#include <filesystem>
 #include <map>
 #include <sstream>
 
 #include "platform/anim/JsonRecordReader.h"
 #include "platform/core/App.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -23,15 +24,13 @@ Store& S() {
     return s;
 }
 
-std::optional<Json> ReadJsonFile(const std::string& path, bool& exists) {
-    std::ifstream in(path, std::ios::binary);
-    exists = static_cast<bool>(in);
-    if (!in) return std::nullopt;
-    std::stringstream ss;
-    ss << in.rdbuf();
+std::optional<Json> ReadAssetFile(const std::string& path, bool& exists) {
+    std::error_code ec;
+    exists = std::filesystem::exists(path, ec);
+    if (!exists) return std::nullopt;
     std::string err;
-    auto doc = ParseJson(ss.str(), &err);
-    if (!doc) Log::Warning(path + ": not valid JSON: " + err);
+    auto doc = ReadJsonFile(path, &err, DataLimits::Current().json());
+    if (!doc) Log::Warning(err);
     return doc;
 }
 }  // namespace
@@ -84,10 +83,15 @@ std::shared_ptr<AnimatorController> AnimationAssets::ParseController(const Json&
 std::shared_ptr<const AnimationClip> AnimationAssets::FindClip(std::string_view name) {
     auto& clips = S().clips;
     if (auto it = clips.find(name); it != clips.end()) return it->second;
+    if (!IsSafeDataName(name)) {
+        Log::Warning("animation clip name \"" + std::string(name) + "\" is not a name inside the clips folder");
+        clips.emplace(std::string(name), nullptr);
+        return nullptr;
+    }
     const std::string path = directory() + "/clips/" + std::string(name) + ".json";
     bool exists = false;
     std::shared_ptr<AnimationClip> clip;
-    if (auto doc = ReadJsonFile(path, exists)) clip = ParseClip(*doc, path);
+    if (auto doc = ReadAssetFile(path, exists)) clip = ParseClip(*doc, path);
     if (clip) {
         if (clip->name.empty()) clip->name = std::string(name);
     } else if (!exists) {
@@ -100,10 +104,15 @@ std::shared_ptr<const AnimationClip> AnimationAssets::FindClip(std::string_view 
 std::shared_ptr<const AnimatorController> AnimationAssets::FindController(std::string_view name) {
     auto& ctrls = S().controllers;
     if (auto it = ctrls.find(name); it != ctrls.end()) return it->second;
+    if (!IsSafeDataName(name)) {
+        Log::Warning("animator controller name \"" + std::string(name) + "\" is not a name inside the anim folder");
+        ctrls.emplace(std::string(name), nullptr);
+        return nullptr;
+    }
     const std::string path = directory() + "/" + std::string(name) + ".json";
     bool exists = false;
     std::shared_ptr<AnimatorController> c;
-    if (auto doc = ReadJsonFile(path, exists)) c = ParseController(*doc, path);
+    if (auto doc = ReadAssetFile(path, exists)) c = ParseController(*doc, path);
     if (c) {
         if (c->name.empty()) c->name = std::string(name);
     } else if (!exists) {

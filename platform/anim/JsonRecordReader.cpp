@@ -1,6 +1,8 @@
 // JsonRecordReader.cpp -- the JSON side of the reflect visitor, with warnings for bad content.
 #include "platform/anim/JsonRecordReader.h"
 
+#include <limits>
+
 #include <algorithm>
 #include <cmath>
 
@@ -59,7 +61,8 @@ void JsonRecordReader::Field(const char* name, float& v) {
     if (!j) return;
     if (!j->is_number()) return Problem(name, "expected a number");
     double d = j->get<double>();
-    if (!std::isfinite(d)) return Problem(name, "number is not finite");
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        return Problem(name, "number beyond float range");
     v = static_cast<float>(d);
 }
 
@@ -85,11 +88,12 @@ bool JsonRecordReader::Floats(const char* name, float* out, size_t minCount, siz
     float tmp[4];
     for (size_t i = 0; i < j->size(); ++i) {
         const Json& e = (*j)[i];
-        if (!e.is_number() || !std::isfinite(e.get<double>())) {
+        if (!e.is_number() || !std::isfinite(e.get<double>()) ||
+            std::fabs(e.get<double>()) > std::numeric_limits<float>::max()) {
             Problem(name, "expected finite numbers");
             return false;
         }
-        tmp[i] = e.get<float>();
+        tmp[i] = static_cast<float>(e.get<double>());
     }
     got = j->size();
     std::copy(tmp, tmp + got, out);

@@ -133,7 +133,11 @@ bool Spawn(const std::string& url) {
                 dup2(devnull, 0);
                 dup2(devnull, 1);
                 dup2(devnull, 2);
+                if (devnull > 2) close(devnull);
             }
+            // Nothing of ours (log, trace, sockets) reaches the browser; the status pipe is
+            // close-on-exec already.
+            close_range(3, ~0U, CLOSE_RANGE_CLOEXEC);
             execvp(argv[0], const_cast<char* const*>(argv));
             const int err = errno;
             (void)!write(status_pipe[1], &err, sizeof err);

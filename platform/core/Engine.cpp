@@ -288,13 +288,17 @@ void Engine::Step(float realDt) {
 void Engine::RunHeadless(uint64_t frames, double seconds) {
     const uint64_t startFrame = Time::frameCount();
     const double startTime = Time::time();
-    const double startReal = Time::unscaledTime();
+    // A game left paused (time scale 0) must not spin forever: the stop counts the simulated
+    // time of the frames stepped, which grows even when the clock's sum would stop moving.
+    const float dt = cfg_.headlessFrameTime >= 1e-4f ? cfg_.headlessFrameTime : 1e-4f;
+    const double limit = seconds * 4 + 60;
+    uint64_t stepped = 0;
     while (!quit_) {
         if (frames > 0 && Time::frameCount() - startFrame >= frames) break;
         if (seconds > 0 && Time::time() - startTime >= seconds - 1e-9) break;
-        // A game left paused (time scale 0) must not spin forever.
-        if (seconds > 0 && Time::unscaledTime() - startReal >= seconds * 4 + 60) break;
-        Step(cfg_.headlessFrameTime);
+        if (seconds > 0 && static_cast<double>(stepped) * dt >= limit) break;
+        Step(dt);
+        ++stepped;
     }
 }
 

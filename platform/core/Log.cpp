@@ -76,7 +76,7 @@ void Log::SetStderr(bool on) {
 bool Log::OpenFile(const std::string& path) {
     std::lock_guard<std::mutex> lock(State().mutex);
     if (State().file) std::fclose(State().file);
-    State().file = std::fopen(path.c_str(), "a");
+    State().file = std::fopen(path.c_str(), "ae");  // "e": close-on-exec, kept from opened programs
     return State().file != nullptr;
 }
 

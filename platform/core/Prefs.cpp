@@ -2,6 +2,8 @@
 #include "platform/core/Prefs.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,6 +42,7 @@ struct PrefsState {
     std::map<std::string, Value, std::less<>> values;
     bool dirty = false;
     bool writeFailing = false;  // warn once per run of failures, not every frame
+    int lockFd = -1;            // advisory lock on <store>.lock while the store is open
     std::vector<std::string> warnings;
 };
 
@@ -79,8 +82,9 @@ void MoveAside(const std::string& path, const std::string& why) {
 
 // Fills `out` from the file's text; false when the text is not a store.
 bool Decode(const std::string& text, std::map<std::string, Value, std::less<>>& out, const std::string& path) {
-    Json j = Json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object()) return false;
+    std::optional<Json> parsed = ParseJson(text);
+    if (!parsed || !parsed->is_object()) return false;
+    const Json& j = *parsed;
     for (const char* section : {"int", "float", "string"})
         if (j.contains(section) && !j[section].is_object()) return false;
     auto skip = [&](const std::string& key, const char* type) {
@@ -97,8 +101,9 @@ bool Decode(const std::string& text, std::map<std::string, Value, std::less<>>& 
     }
     if (auto it = j.find("float"); it != j.end()) {
         for (auto e = it->begin(); e != it->end(); ++e) {
-            if (e->is_number()) out[e.key()] = static_cast<float>(e->get<double>());
-            else skip(e.key(), "a number");
+            if (!e->is_number()) skip(e.key(), "a number");
+            else if (std::fabs(e->get<double>()) > std::numeric_limits<float>::max()) skip(e.key(), "within float range");
+            else out[e.key()] = static_cast<float>(e->get<double>());
         }
     }
     if (auto it = j.find("string"); it != j.end()) {
@@ -121,6 +126,38 @@ std::string Encode(const std::map<std::string, Value, std::less<>>& values) {
     return j.dump(1, '\t', false, Json::error_handler_t::replace) + "\n";
 }
 
+// Two instances on one user folder would overwrite each other's writes: the second one to
+// open the store is told. The lock goes with the process (or the next Open).
+void LockStore(PrefsState& s) {
+    if (s.lockFd >= 0) ::close(s.lockFd);
+    s.lockFd = -1;
+    std::error_code ec;
+    if (!fs::is_directory(fs::path(s.path).parent_path().empty() ? "." : fs::path(s.path).parent_path(), ec)) return;
+    s.lockFd = ::open((s.path + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (s.lockFd >= 0 && ::flock(s.lockFd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
+        Warn("Preference store " + s.path +
+             " is open in another instance of the game; the last one to save overwrites the other's changes");
+}
+
+std::string TempName(const std::string& path) { return path + ".tmp." + std::to_string(::getpid()); }
+
+// Temp files of writes that were interrupted: the old shared name, and per-process names
+// whose process is gone (a live instance's temp file is left alone).
+void RemoveStaleTemps(const std::string& path) {
+    std::error_code ec;
+    fs::remove(path + ".tmp", ec);
+    fs::path p(path);
+    const std::string prefix = p.filename().string() + ".tmp.";
+    for (auto& e : fs::directory_iterator(p.parent_path().empty() ? fs::path(".") : p.parent_path(), ec)) {
+        const std::string fn = e.path().filename().string();
+        if (!fn.starts_with(prefix)) continue;
+        long pid = 0;
+        auto [end, perr] = std::from_chars(fn.data() + prefix.size(), fn.data() + fn.size(), pid);
+        if (perr != std::errc() || end != fn.data() + fn.size() || pid <= 0) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) fs::remove(e.path(), ec);
+    }
+}
+
 void OpenLocked(PrefsState& s, const std::string& path) {
     static std::once_flag atExit;
     std::call_once(atExit, [] {
@@ -132,19 +169,17 @@ void OpenLocked(PrefsState& s, const std::string& path) {
     s.dirty = false;
     s.writeFailing = false;
     s.open = true;
+    LockStore(s);
+    RemoveStaleTemps(path);
     std::error_code ec;
-    fs::remove(path + ".tmp", ec);  // left by a write that was interrupted
     if (!fs::exists(path, ec)) return;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        MoveAside(path, "could not be read");
+    std::string text, err;
+    if (!ReadTextFile(path, JsonLimits::kDefaultMaxBytes, text, err)) {
+        MoveAside(path, "could not be read (" + err + ")");
         return;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    in.close();
     std::map<std::string, Value, std::less<>> loaded;
-    if (!Decode(ss.str(), loaded, path)) {
+    if (!Decode(text, loaded, path)) {
         MoveAside(path, "is corrupt");
         return;
     }
@@ -175,7 +210,7 @@ bool WriteAtomically(const std::string& path, const std::string& data, std::stri
     fs::path dir = p.parent_path().empty() ? fs::path(".") : p.parent_path();
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const std::string tmp = path + ".tmp";
+    const std::string tmp = TempName(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
         err = std::strerror(errno);

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/App.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneLoader.h"
@@ -71,17 +72,10 @@ SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyO
 SceneManager::~SceneManager() { UnloadAll(); }
 
 bool SceneManager::LoadBuildList(const std::string& buildFile, std::string* error) {
-    std::ifstream in(buildFile);
-    if (!in) {
-        if (error) *error = "cannot read " + buildFile;
-        return false;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
     std::string perr;
-    auto j = ParseJson(ss.str(), &perr);
-    if (!j || !j->is_object() || !(*j)["scenes"].is_array()) {
-        if (error) *error = buildFile + ": expected {\"scenes\": [...]} " + perr;
+    auto j = ReadJsonFile(buildFile, &perr, DataLimits::Current().json());
+    if (!j || !j->is_object() || !j->contains("scenes") || !(*j)["scenes"].is_array()) {
+        if (error) *error = j ? buildFile + ": expected {\"scenes\": [...]}" : perr;
         return false;
     }
     buildDir_ = fs::path(buildFile).parent_path().string();

@@ -2,13 +2,16 @@
 #include "platform/core/SceneLoader.h"
 
 #include <filesystem>
-#include <fstream>
+#include <cmath>
+#include <limits>
+#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
 #include <unordered_map>
 
 #include "platform/core/ComponentRegistry.h"
+#include "platform/core/DataLimits.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Reflect.h"
@@ -19,25 +22,59 @@ namespace engine {
 
 namespace {
 
+// A JSON number as a float: false when it is beyond float range (the narrowing itself would
+// be undefined, and a finite check after it too late).
+bool ToFloat(const Json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
+// A JSON number as an int: whole and in range, else false.
+bool ToInt(const Json& j, int& out) {
+    if (j.is_number_unsigned()) {
+        if (j.get<uint64_t>() > static_cast<uint64_t>(std::numeric_limits<int>::max())) return false;
+        out = static_cast<int>(j.get<uint64_t>());
+        return true;
+    }
+    if (j.is_number_integer()) {
+        const int64_t v = j.get<int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+        out = static_cast<int>(v);
+        return true;
+    }
+    if (!j.is_number_float()) return false;
+    const double d = j.get<double>();
+    if (!(std::floor(d) == d) || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
 bool ReadFloats(const Json& j, float* out, size_t n) {
     if (j.is_array()) {
         if (j.size() != n) return false;
-        for (size_t i = 0; i < n; ++i) {
-            if (!j[i].is_number()) return false;
-            out[i] = j[i].get<float>();
-        }
+        for (size_t i = 0; i < n; ++i)
+            if (!ToFloat(j[i], out[i])) return false;
         return true;
     }
     if (j.is_object()) {
         static const char* keys[] = {"x", "y", "z", "w"};
         for (size_t i = 0; i < n; ++i) {
             auto it = j.find(keys[i]);
-            if (it == j.end() || !it->is_number()) return false;
-            out[i] = it->get<float>();
+            if (it == j.end() || !ToFloat(*it, out[i])) return false;
         }
         return j.size() == n;
     }
     return false;
+}
+
+// A string member, or `def` when it is absent or of another type (value() would throw).
+std::string StringOr(const Json& j, const char* key, const std::string& def) {
+    if (!j.is_object()) return def;
+    auto it = j.find(key);
+    return it != j.end() && it->is_string() ? it->get<std::string>() : def;
 }
 
 bool ParseHexColor(const std::string& s, Color& c) {
@@ -88,15 +125,14 @@ public:
     }
     void Field(const char* name, int& v) override {
         if (const Json* j = Lookup(name)) {
-            if (j->is_number_integer()) v = j->get<int>();
-            else if (j->is_number_float() && std::floor(j->get<double>()) == j->get<double>()) v = static_cast<int>(j->get<double>());
-            else Bad(name, "expected a whole number");
+            if (!j->is_number()) Bad(name, "expected a whole number");
+            else if (!ToInt(*j, v)) Bad(name, "expected a whole number from -2147483648 to 2147483647");
         }
     }
     void Field(const char* name, float& v) override {
         if (const Json* j = Lookup(name)) {
-            if (j->is_number()) v = j->get<float>();
-            else Bad(name, "expected a number");
+            if (!j->is_number()) Bad(name, "expected a number");
+            else if (!ToFloat(*j, v)) Bad(name, "number beyond float range");
         }
     }
     void Field(const char* name, std::string& v) override {
@@ -153,8 +189,8 @@ public:
                 std::string list;
                 for (int i = 0; i < count; ++i) list += (i ? ", " : "") + std::string(names[i]);
                 Bad(name, "unknown value '" + s + "' (one of: " + list + ")");
-            } else if (j->is_number_integer() && j->get<int>() >= 0 && j->get<int>() < count) {
-                v = j->get<int>();
+            } else if (int n = -1; ToInt(*j, n) && n >= 0 && n < count) {
+                v = n;
             } else {
                 Bad(name, "expected one of the value names");
             }
@@ -164,9 +200,10 @@ public:
         if (const Json* j = Lookup(name)) {
             if (j->is_null()) v = {};
             else if (j->is_boolean()) v = j->get<bool>();
-            else if (j->is_number_integer()) v = j->get<int>();
-            else if (j->is_number()) v = j->get<float>();
+            else if (int n = 0; j->is_number_integer() && ToInt(*j, n)) v = n;
+            else if (float f = 0; j->is_number() && ToFloat(*j, f)) v = f;
             else if (j->is_string()) v = j->get<std::string>();
+            else if (j->is_number()) Bad(name, "number out of range");
             else Bad(name, "expected a boolean, a number or a string");
         }
     }
@@ -356,15 +393,13 @@ static const char* kObjectKeys[] = {"name", "tag", "layer", "active", "position"
                                     "components", "children", "template"};
 
 bool SceneLoader::ReadFile(const std::string& path, Json& out, std::vector<SceneError>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back({path, "", "", "cannot read the file"});
+    const JsonLimits limits = DataLimits::Current().json();
+    std::string text, err;
+    if (!ReadTextFile(path, limits.maxBytes, text, err)) {
+        errors.push_back({path, "", "", "cannot read the file: " + err});
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string err;
-    auto j = ParseJson(ss.str(), &err);
+    auto j = ParseJson(text, &err, limits);
     if (!j) {
         errors.push_back({path, "", "", "not valid JSON: " + err});
         return false;
@@ -386,7 +421,7 @@ static void MergeObject(Json& base, const Json& inst) {
                 bool merged = false;
                 if (c.is_object() && c.contains("type"))
                     for (size_t i = 0; i < bc.size() && !merged; ++i)
-                        if (!taken[i] && bc[i].is_object() && bc[i].value("type", "") == c["type"]) {
+                        if (!taken[i] && bc[i].is_object() && Json(StringOr(bc[i], "type", "")) == c["type"]) {
                             for (auto f = c.begin(); f != c.end(); ++f) bc[i][f.key()] = *f;
                             taken[i] = merged = true;
                         }
@@ -398,7 +433,7 @@ static void MergeObject(Json& base, const Json& inst) {
                 bool merged = false;
                 if (ch.is_object() && ch.contains("name") && !ch.contains("template"))
                     for (auto& b : bch)
-                        if (b.is_object() && b.value("name", "") == ch["name"]) {
+                        if (b.is_object() && Json(StringOr(b, "name", "")) == ch["name"]) {
                             MergeObject(b, ch);
                             merged = true;
                             break;
@@ -437,36 +472,74 @@ bool SceneLoader::Prepare(const Json& doc, const std::string& file, Scene& scene
         return false;
     }
 
+    const DataLimits limits = DataLimits::Current();
+    size_t count = 0;  // objects and components, against limits.maxSceneObjects
+    bool stopped = false;
+    auto fail = [&](SceneError e) {
+        if (stopped) return;
+        if (errors.size() - before >= limits.maxErrors) {
+            errors.push_back({file, "", "", "too many errors; the rest are not listed"});
+            stopped = true;
+            return;
+        }
+        errors.push_back(std::move(e));
+    };
+    // `chain` holds the templates being expanded on the way down, so a template that reaches
+    // itself through its children is named, not recursed into.
+    std::vector<std::string> chain;
     std::function<void(const Json&, int, const std::string&, int)> flatten = [&](const Json& raw, int parent,
                                                                                 const std::string& parentPath,
                                                                                 int depth) {
+        if (stopped) return;
         if (!raw.is_object()) {
-            errors.push_back({file, parentPath, "", "an object entry must be a JSON object"});
+            fail({file, parentPath, "", "an object entry must be a JSON object"});
+            return;
+        }
+        if (depth >= limits.maxDepth) {
+            fail({file, parentPath, "children",
+                  "objects nest deeper than " + std::to_string(limits.maxDepth) + " levels (limits.maxDepth)"});
             return;
         }
         Json obj = raw;
+        const size_t chainBase = chain.size();
         // Templates may use templates; the depth limit catches cycles.
         int guard = 0;
         while (obj.contains("template")) {
-            std::string where = parentPath.empty() ? obj.value("name", "?") : parentPath + "/" + obj.value("name", "?");
+            std::string where = (parentPath.empty() ? "" : parentPath + "/") + StringOr(obj, "name", "?");
             if (!obj["template"].is_string()) {
-                errors.push_back({file, where, "template", "wrong type: expected a template name"});
+                fail({file, where, "template", "wrong type: expected a template name"});
+                chain.resize(chainBase);
                 return;
             }
             std::string name = obj["template"].get<std::string>();
-            if (++guard > 16) {
-                errors.push_back({file, where, "template", "templates nest too deeply (a cycle?)"});
+            if (!IsSafeDataName(name)) {
+                fail({file, where, "template", "bad template name '" + name + "' (a name inside the prefabs folder)"});
+                chain.resize(chainBase);
                 return;
             }
+            if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+                std::string cycle;
+                for (const auto& c : chain) cycle += c + " -> ";
+                fail({file, where, "template", "template '" + name + "' contains itself (" + cycle + name + ")"});
+                chain.resize(chainBase);
+                return;
+            }
+            if (++guard > 16) {
+                fail({file, where, "template", "templates nest too deeply (a cycle?)"});
+                chain.resize(chainBase);
+                return;
+            }
+            chain.push_back(name);
             auto cached = impl_->templates.find(name);
             if (cached == impl_->templates.end()) {
                 std::string tpath = (fs::path(prefabDir_) / (name + ".json")).string();
                 Json t;
                 std::vector<SceneError> terr;
                 if (!ReadFile(tpath, t, terr) || !t.is_object()) {
-                    errors.push_back({file, where, "template",
-                                      "missing or bad template '" + name + "' (" + tpath + ")" +
-                                          (terr.empty() ? "" : ": " + terr[0].message)});
+                    fail({file, where, "template",
+                          "missing or bad template '" + name + "' (" + tpath + ")" +
+                              (terr.empty() ? "" : ": " + terr[0].message)});
+                    chain.resize(chainBase);
                     return;
                 }
                 cached = impl_->templates.emplace(name, std::move(t)).first;
@@ -477,22 +550,31 @@ bool SceneLoader::Prepare(const Json& doc, const std::string& file, Scene& scene
             MergeObject(base, inst);
             obj = std::move(base);
         }
-        std::string name = obj.contains("name") && obj["name"].is_string() ? obj["name"].get<std::string>() : "GameObject";
+        std::string name = StringOr(obj, "name", "GameObject");
         std::string path = parentPath.empty() ? name : parentPath + "/" + name;
         for (auto it = obj.begin(); it != obj.end(); ++it) {
             bool known = false;
             for (const char* k : kObjectKeys) known = known || it.key() == k;
-            if (!known && it.key() != "comment") errors.push_back({file, path, it.key(), "unknown field"});
+            if (!known && it.key() != "comment") fail({file, path, it.key(), "unknown field"});
+        }
+        count += 1 + (obj.contains("components") && obj["components"].is_array() ? obj["components"].size() : 0);
+        if (count > limits.maxSceneObjects) {
+            fail({file, path, "", "more than " + std::to_string(limits.maxSceneObjects) +
+                                      " objects and components (limits.maxSceneObjects)"});
+            stopped = true;
+            chain.resize(chainBase);
+            return;
         }
         int index = static_cast<int>(impl_->nodes.size());
         Json children = obj.contains("children") ? obj["children"] : Json::array();
         obj.erase("children");
         impl_->nodes.push_back({std::move(obj), parent, path});
         if (!children.is_array()) {
-            errors.push_back({file, path, "children", "wrong type: expected an array"});
-            return;
+            fail({file, path, "children", "wrong type: expected an array"});
+        } else {
+            for (const Json& c : children) flatten(c, index, path, depth + 1);
         }
-        for (const Json& c : children) flatten(c, index, path, depth + 1);
+        chain.resize(chainBase);
     };
     for (const Json& o : objs) flatten(o, -1, "", 0);
     impl_->built.assign(impl_->nodes.size(), nullptr);
@@ -512,13 +594,14 @@ bool SceneLoader::Step(size_t budget, std::vector<SceneError>& errors) {
     if (!impl_ || failed_) return true;
     Impl& im = *impl_;
     const size_t before = errors.size();
+    const size_t maxErrors = DataLimits::Current().maxErrors;
     auto bad = [&](const std::string& path, const std::string& field, const std::string& msg) {
         errors.push_back({im.file, path, field, msg});
     };
     for (size_t n = 0; n < budget && im.next < im.nodes.size(); ++n, ++im.next) {
         auto& node = im.nodes[im.next];
         const Json& o = node.obj;
-        auto owned = std::make_unique<GameObject>(o.value("name", std::string("GameObject")));
+        auto owned = std::make_unique<GameObject>(StringOr(o, "name", "GameObject"));
         GameObject* go = owned.get();
         if (o.contains("name") && !o["name"].is_string()) bad(node.path, "name", "wrong type: expected a string");
         if (o.contains("tag")) {
@@ -526,8 +609,8 @@ bool SceneLoader::Step(size_t budget, std::vector<SceneError>& errors) {
             else bad(node.path, "tag", "wrong type: expected a string");
         }
         if (o.contains("layer")) {
-            if (o["layer"].is_number_integer() && o["layer"].get<int>() >= 0 && o["layer"].get<int>() <= 31)
-                go->SetLayer(o["layer"].get<int>());
+            if (int layer = -1; o["layer"].is_number_integer() && ToInt(o["layer"], layer) && layer >= 0 && layer <= 31)
+                go->SetLayer(layer);
             else bad(node.path, "layer", "wrong type: expected a layer number 0..31");
         }
         bool active = true;
@@ -553,6 +636,7 @@ bool SceneLoader::Step(size_t budget, std::vector<SceneError>& errors) {
             else bad(node.path, "scale", "wrong type: expected [x, y, z]");
         }
         im.built[im.next] = go;
+        if (errors.size() - before > maxErrors) break;
 
         if (o.contains("components")) {
             const Json& comps = o["components"];
@@ -598,6 +682,10 @@ bool SceneLoader::Step(size_t budget, std::vector<SceneError>& errors) {
                 }
             }
         }
+    }
+    if (errors.size() - before > maxErrors) {
+        errors.resize(before + maxErrors);
+        errors.push_back({im.file, "", "", "too many errors; the rest are not listed"});
     }
     if (errors.size() != before) failed_ = true;
     if (im.next < im.nodes.size() && !failed_) return false;

@@ -3,7 +3,7 @@
 
 #include <cassert>
 #include <cmath>
-#include <fstream>
+#include <filesystem>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -24,6 +24,7 @@ struct SettingsState {
     Json files = Json::object();
     Json overrides = Json::object();
     Json effective = Json::object();
+    uint64_t generation = 1;
     std::vector<std::string> warnings;
 };
 
@@ -48,27 +49,35 @@ void MergeInto(Json& base, const Json& top) {
     }
 }
 
-// Error text names the file only: a parse error's excerpt could show a secret.
+// Error text names the file and the place only: a parse error's excerpt could show a secret.
+// The settings files are read with the built-in limits (the limits are settings themselves).
 Json ReadLayer(const std::string& path, bool required) {
     if (path.empty()) return Json::object();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (required) Warn("Settings file " + path + " could not be read; using defaults");
+    std::error_code ec;
+    if (!required && !std::filesystem::exists(path, ec)) return Json::object();
+    std::string text, err;
+    if (!ReadTextFile(path, JsonLimits::kDefaultMaxBytes, text, err)) {
+        if (required || std::filesystem::exists(path, ec))
+            Warn("Settings file " + path + " could not be read (" + err + "); using defaults");
         return Json::object();
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    Json j = Json::parse(ss.str(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
-        Warn("Settings file " + path + " is not a JSON object; ignoring it");
+    std::optional<Json> j = ParseJson(text, &err);
+    if (!j || !j->is_object()) {
+        std::string place;
+        if (size_t at = err.find("at line "); at != std::string::npos) place = err.substr(at, err.find_first_of(":;(", at) - at);
+        if (err.find("nested deeper") != std::string::npos) place = err;
+        if (err.find("number overflow") != std::string::npos) place = "a number beyond double range";
+        Warn("Settings file " + path + " is not a JSON object" + (place.empty() ? "" : " (" + place + ")") +
+             "; ignoring it");
         return Json::object();
     }
-    return j;
+    return std::move(*j);
 }
 
 void Rebuild(SettingsState& s) {
     s.effective = s.files;
     MergeInto(s.effective, s.overrides);
+    ++s.generation;
 }
 
 void LoadLocked(SettingsState& s, const std::string& dataFile, const std::string& userFile) {
@@ -115,17 +124,29 @@ const Json* Find(const Json& root, std::string_view key) {
     return node;
 }
 
-// Copies the value out under the lock so the typed readers can warn without holding it.
-std::optional<Json> Lookup(std::string_view key) {
+// Runs `read` on the value (null when absent) under the lock: a typed read copies nothing
+// but its result. Warnings it raises go out once the lock is released.
+template <class F> auto WithValue(std::string_view key, F&& read) {
     Locked guard;
     SettingsState& s = S();
     EnsureLoaded(s);
-    if (const Json* j = Find(s.effective, key)) return *j;
-    return std::nullopt;
+    return read(Find(s.effective, key));
 }
 
 void WrongType(std::string_view key, const char* type) {
-    Log::Warning("Setting " + std::string(key) + " is not " + type + "; using the default");
+    Warn("Setting " + std::string(key) + " is not " + type + "; using the default");
+}
+
+template <class T> std::string Text(T v) {
+    std::ostringstream o;
+    o << v;
+    return o.str();
+}
+
+template <class T> T InRange(std::string_view key, T v, T def, T lo, T hi) {
+    if (v >= lo && v <= hi) return v;
+    Log::Warning("Setting " + std::string(key) + " is outside " + Text(lo) + ".." + Text(hi) + "; using " + Text(def));
+    return def;
 }
 
 template <class T> bool ParseNumber(const std::string& text, T& out) {
@@ -161,9 +182,10 @@ void Settings::Reset() {
 
 void Settings::Override(std::string_view dottedKey, std::string_view value) {
     assert(!dottedKey.empty() && "Settings::Override needs a key");
-    Json parsed = Json::parse(value.begin(), value.end(), nullptr, false);
+    std::optional<Json> j = ParseJson(value);
+    Json parsed = j ? std::move(*j) : Json();
     // Digits that JSON would not keep verbatim (a long all-digit token) stay text.
-    if (parsed.is_discarded() || (parsed.is_number() && parsed.dump() != value)) parsed = std::string(value);
+    if (!j || (parsed.is_number() && parsed.dump() != value)) parsed = std::string(value);
     Locked guard;
     SettingsState& s = S();
     Json* node = &s.overrides;
@@ -182,71 +204,91 @@ void Settings::ClearOverrides() {
     Rebuild(s);
 }
 
-bool Settings::Has(std::string_view dottedKey) { return Lookup(dottedKey).has_value(); }
+bool Settings::Has(std::string_view dottedKey) {
+    return WithValue(dottedKey, [](const Json* j) { return j != nullptr; });
+}
+
+uint64_t Settings::generation() {
+    Locked guard;
+    SettingsState& s = S();
+    EnsureLoaded(s);
+    return s.generation;
+}
 
 std::string Settings::GetString(std::string_view dottedKey, std::string_view def) {
-    auto j = Lookup(dottedKey);
-    if (!j) return std::string(def);
-    if (j->is_string()) return j->get<std::string>();
-    if (j->is_number() || j->is_boolean()) return j->dump();
-    WrongType(dottedKey, "text");
-    return std::string(def);
+    return WithValue(dottedKey, [&](const Json* j) {
+        if (!j) return std::string(def);
+        if (j->is_string()) return j->get<std::string>();
+        if (j->is_number() || j->is_boolean()) return j->dump();
+        WrongType(dottedKey, "text");
+        return std::string(def);
+    });
 }
 
 int Settings::GetInt(std::string_view dottedKey, int def) {
-    auto j = Lookup(dottedKey);
-    if (!j) return def;
-    double v = 0;
-    if (j->is_number_integer() || j->is_number_unsigned() || j->is_number_float()) {
-        v = j->get<double>();
-    } else if (j->is_string()) {
-        if (!ParseNumber(j->get<std::string>(), v)) {
+    return WithValue(dottedKey, [&](const Json* j) {
+        if (!j) return def;
+        double v = 0;
+        if (j->is_number_integer() || j->is_number_unsigned() || j->is_number_float()) {
+            v = j->get<double>();
+        } else if (j->is_string()) {
+            if (!ParseNumber(j->get<std::string>(), v)) {
+                WrongType(dottedKey, "an integer");
+                return def;
+            }
+        } else {
             WrongType(dottedKey, "an integer");
             return def;
         }
-    } else {
-        WrongType(dottedKey, "an integer");
-        return def;
-    }
-    if (!(v == std::floor(v)) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
-        WrongType(dottedKey, "an integer");
-        return def;
-    }
-    return static_cast<int>(v);
+        if (!(v == std::floor(v)) || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) {
+            WrongType(dottedKey, "an integer");
+            return def;
+        }
+        return static_cast<int>(v);
+    });
 }
 
 float Settings::GetFloat(std::string_view dottedKey, float def) {
-    auto j = Lookup(dottedKey);
-    if (!j) return def;
-    if (j->is_number()) return j->get<float>();
-    if (j->is_string()) {
-        float v = 0;
-        if (ParseNumber(j->get<std::string>(), v) && std::isfinite(v)) return v;
-    }
-    WrongType(dottedKey, "a number");
-    return def;
+    return WithValue(dottedKey, [&](const Json* j) {
+        if (!j) return def;
+        double v = 0;
+        bool ok = j->is_number() ? (v = j->get<double>(), true)
+                                 : j->is_string() && ParseNumber(j->get<std::string>(), v);
+        // Checked after the narrowing: a double beyond float range would read as infinity.
+        if (ok && std::isfinite(static_cast<float>(v))) return static_cast<float>(v);
+        WrongType(dottedKey, "a finite number");
+        return def;
+    });
+}
+
+int Settings::GetInt(std::string_view dottedKey, int def, int min, int max) {
+    return InRange(dottedKey, GetInt(dottedKey, def), def, min, max);
+}
+
+float Settings::GetFloat(std::string_view dottedKey, float def, float min, float max) {
+    return InRange(dottedKey, GetFloat(dottedKey, def), def, min, max);
 }
 
 bool Settings::GetBool(std::string_view dottedKey, bool def) {
-    auto j = Lookup(dottedKey);
-    if (!j) return def;
-    if (j->is_boolean()) return j->get<bool>();
-    if (j->is_number_integer() || j->is_number_unsigned()) {
-        auto v = j->get<long long>();
-        if (v == 0 || v == 1) return v == 1;
-    }
-    if (j->is_string()) {
-        const std::string t = j->get<std::string>();
-        if (t == "true" || t == "1") return true;
-        if (t == "false" || t == "0") return false;
-    }
-    WrongType(dottedKey, "true or false");
-    return def;
+    return WithValue(dottedKey, [&](const Json* j) {
+        if (!j) return def;
+        if (j->is_boolean()) return j->get<bool>();
+        if (j->is_number_integer() || j->is_number_unsigned()) {
+            auto v = j->get<long long>();
+            if (v == 0 || v == 1) return v == 1;
+        }
+        if (j->is_string()) {
+            const std::string t = j->get<std::string>();
+            if (t == "true" || t == "1") return true;
+            if (t == "false" || t == "0") return false;
+        }
+        WrongType(dottedKey, "true or false");
+        return def;
+    });
 }
 
 Json Settings::GetJson(std::string_view dottedKey) {
-    auto j = Lookup(dottedKey);
-    return j ? *j : Json();
+    return WithValue(dottedKey, [](const Json* j) { return j ? *j : Json(); });
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 // Values are never written to the log: some are secrets.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -32,6 +33,13 @@ public:
     static int GetInt(std::string_view dottedKey, int def = 0);
     static float GetFloat(std::string_view dottedKey, float def = 0);
     static bool GetBool(std::string_view dottedKey, bool def = false);
+    // For a value that sizes a loop, a buffer, a wait or a file count: outside [min, max]
+    // warns and gives the default.
+    static int GetInt(std::string_view dottedKey, int def, int min, int max);
+    static float GetFloat(std::string_view dottedKey, float def, float min, float max);
+    // Changes whenever a file is read or an override set: a reader that caches typed values
+    // re-reads them when this moves.
+    static uint64_t generation();
     // Whole sections or arrays (the rooms regions); null when absent.
     static Json GetJson(std::string_view dottedKey);
 };

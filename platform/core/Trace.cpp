@@ -40,7 +40,7 @@ bool Trace::Open(const std::string& path) {
         std::lock_guard lock(s.mutex);
         s.CloseFile();
         s.ownsFile = path != "-";
-        s.file = s.ownsFile ? std::fopen(path.c_str(), "w") : stdout;
+        s.file = s.ownsFile ? std::fopen(path.c_str(), "we") : stdout;  // "e": close-on-exec
         if (s.file) return true;
     }
     Log::Warning("Could not open the trace file " + path);  // unlocked: a listener may emit

@@ -12,6 +12,7 @@
 #include <DetourTileCacheBuilder.h>
 #include <Recast.h>
 
+#include "platform/core/DataLimits.h"
 #include "platform/core/Log.h"
 
 namespace engine {
@@ -22,6 +23,7 @@ constexpr int kMaxLayersPerTile = 32;
 constexpr int kExpectedLayersPerTile = 4;
 constexpr unsigned short kWalkFlag = 0x01;  // non-zero: the default filter rejects flag 0
 constexpr int kMaxUpdateCalls = 4096;
+constexpr int64_t kMaxTiles = 1 << 16;
 
 // Layers are small and rebuilt often; plain copies beat the cost of real compression here.
 struct CopyCompressor final : dtTileCacheCompressor {
@@ -159,6 +161,17 @@ bool TiledNavMesh::Build(const std::vector<Vec3>& verts, const std::vector<int>&
         Log::Warning("navigation build: no usable triangles; no walkable mesh");
         return false;
     }
+    // The grid is counted in ints and every tile costs memory: far-off geometry (a typo in a
+    // position) must fail the build, not overflow it or fill the memory.
+    const float extent = DataLimits::Current().worldExtent;
+    for (int k = 0; k < 3; ++k)
+        if (std::fabs(bmin[k]) > extent || std::fabs(bmax[k]) > extent) {
+            Log::Error("navigation build: static geometry reaches (" + std::to_string(bmin[0]) + ", " +
+                       std::to_string(bmin[1]) + ", " + std::to_string(bmin[2]) + ") to (" + std::to_string(bmax[0]) +
+                       ", " + std::to_string(bmax[1]) + ", " + std::to_string(bmax[2]) + "), beyond " +
+                       std::to_string(static_cast<int>(extent)) + " m from the origin (limits.worldExtent); no walkable mesh");
+            return false;
+        }
 
     rcConfig cfg{};
     cfg.cs = s.cellSize;
@@ -193,6 +206,11 @@ bool TiledNavMesh::Build(const std::vector<Vec3>& verts, const std::vector<int>&
     const int tw = (gw + ts - 1) / ts, th = (gh + ts - 1) / ts;
     stats.tilesX = tw;
     stats.tilesZ = th;
+    if (static_cast<int64_t>(tw) * th > kMaxTiles) {
+        Log::Error("navigation build: the static geometry needs " + std::to_string(tw) + " x " + std::to_string(th) +
+                   " tiles, more than " + std::to_string(kMaxTiles) + "; no walkable mesh");
+        return false;
+    }
     const float tcs = static_cast<float>(ts) * cfg.cs;
 
     dtTileCacheParams tcp{};

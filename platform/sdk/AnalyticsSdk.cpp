@@ -133,7 +133,7 @@ public:
             engine::Log::Warning("analytics: unknown analytics.forceDependencyStatus '" + forced + "'");
             result = DependencyStatus::UnavailableOther;
         }
-        float delay = Settings::GetFloat("analytics.dependencyCheckSeconds", 0.1f);
+        float delay = Settings::GetFloat("analytics.dependencyCheckSeconds", 0.1f, 0.f, 60.f);
         std::thread previous;
         {
             std::lock_guard<std::mutex> l(m_);
@@ -183,9 +183,10 @@ private:
         if (session_.empty()) session_ = NewSessionId();
         if (writer_.joinable() || stop_) return;
         folder_ = FolderLocked();
-        maxBytes_ = static_cast<uintmax_t>(std::max(1024, Settings::GetInt("analytics.maxFileBytes", 262144)));
-        maxFiles_ = std::max(1, Settings::GetInt("analytics.maxFiles", 3));
-        float secs = Settings::GetFloat("analytics.flushSeconds", 2.f);
+        // Rotation renames every kept file, on the exit path too: the count stays small.
+        maxBytes_ = static_cast<uintmax_t>(Settings::GetInt("analytics.maxFileBytes", 262144, 1024, 1 << 30));
+        maxFiles_ = Settings::GetInt("analytics.maxFiles", 3, 1, 100);
+        float secs = Settings::GetFloat("analytics.flushSeconds", 2.f, 0.001f, 3600.f);
         period_ = std::chrono::milliseconds(static_cast<int>((secs > 0.01f ? secs : 0.01f) * 1000));
 #if defined(__EMSCRIPTEN__)
         if (!writerScheduled_) {
@@ -329,6 +330,50 @@ std::string Analytics::sessionId() { return R().Session(); }
 void Analytics::SetOutputFolder(std::string folder) { R().SetFolder(std::move(folder)); }
 std::string Analytics::outputFolder() { return R().Folder(); }
 
+namespace {
+
+// The recorder writes short lines; a longer one is a damaged file, counted as unreadable
+// without holding all of it in memory.
+constexpr size_t kMaxEventLine = 64 * 1024;
+
+bool ReadBoundedLine(std::istream& in, std::string& line) {
+    line.clear();
+    bool any = false, overflow = false;
+    char ch;
+    while (in.get(ch)) {
+        any = true;
+        if (ch == '\n') break;
+        if (line.size() <= kMaxEventLine) line.push_back(ch);
+        else overflow = true;
+    }
+    if (overflow) line.assign(kMaxEventLine + 1, ' ');
+    return any;
+}
+
+}  // namespace
+
+void CountAnalyticsLines(std::istream& in, AnalyticsCounts& c) {
+    std::string line;
+    while (ReadBoundedLine(in, line)) {
+        if (line.empty()) continue;
+        auto j = line.size() <= kMaxEventLine ? ParseJson(line) : std::nullopt;
+        if (!j || !j->is_object() || !j->contains("event") || !(*j)["event"].is_string()) {
+            ++c.badLines;
+            continue;
+        }
+        ++c.lines;
+        auto& perValue = c.byEvent[(*j)["event"].get<std::string>()];
+        const Json* params = j->contains("params") ? &(*j)["params"] : nullptr;
+        if (!params || !params->is_object() || params->empty()) {
+            ++perValue["(none)"];
+            continue;
+        }
+        for (auto& [k, v] : params->items())
+            ++perValue[k + "=" + (v.is_string() ? v.get<std::string>()
+                                                 : v.dump(-1, ' ', false, Json::error_handler_t::replace))];
+    }
+}
+
 AnalyticsCounts ReadAnalyticsCounts(const std::string& folder) {
     AnalyticsCounts c;
     std::error_code ec;
@@ -336,25 +381,9 @@ AnalyticsCounts ReadAnalyticsCounts(const std::string& folder) {
     for (auto& entry : fs::directory_iterator(folder, ec)) {
         std::string fn = entry.path().filename().string();
         if (fn.rfind("events", 0) != 0 || entry.path().extension() != ".jsonl") continue;
-        std::ifstream in(entry.path());
-        std::string line;
-        while (std::getline(in, line)) {
-            if (line.empty()) continue;
-            auto j = ParseJson(line);
-            if (!j || !j->is_object() || !j->contains("event") || !(*j)["event"].is_string()) {
-                ++c.badLines;
-                continue;
-            }
-            ++c.lines;
-            auto& perValue = c.byEvent[(*j)["event"].get<std::string>()];
-            const Json* params = j->contains("params") ? &(*j)["params"] : nullptr;
-            if (!params || !params->is_object() || params->empty()) {
-                ++perValue["(none)"];
-                continue;
-            }
-            for (auto& [k, v] : params->items())
-                ++perValue[k + "=" + (v.is_string() ? v.get<std::string>() : v.dump())];
-        }
+        if (!entry.is_regular_file(ec)) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        CountAnalyticsLines(in, c);
     }
     return c;
 }

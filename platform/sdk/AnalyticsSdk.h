@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,8 @@ struct AnalyticsCounts {
 
 // Reads every events*.jsonl in `folder`; unreadable lines are counted in badLines.
 AnalyticsCounts ReadAnalyticsCounts(const std::string& folder);
+// Adds the lines of one events file to `counts`.
+void CountAnalyticsLines(std::istream& in, AnalyticsCounts& counts);
 // The report `captive --analytics-report` prints.
 std::string FormatAnalyticsReport(const AnalyticsCounts& counts);
 

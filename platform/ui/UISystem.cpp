@@ -128,6 +128,7 @@ struct UISystem::Impl {
     bool hasSafe = false;
     Rect safe;
     bool hasInsets = false, warnedInsets = false;
+    uint64_t insetsGeneration = 0;  // the settings' generation the insets were read at
     Vec4 insets;  // simulated safe-area insets from the settings
     InputSource source;
     UIInputFrame input;
@@ -279,6 +280,13 @@ void UISystem::Impl::PublishSafeArea() {
 void UISystem::Impl::ReadSafeAreaSetting() {
     // {"ui": {"safeAreaInsets": {"left": 0, "right": 0, "top": 90, "bottom": 60}}}: screen pixels
     // taken off each edge, so a desktop build can stand in for a phone with a notch.
+    // Read each frame, so parsed only when the settings changed.
+    const uint64_t generation = Settings::generation();
+    if (generation == insetsGeneration) {
+        if (hasInsets) PublishSafeArea();
+        return;
+    }
+    insetsGeneration = generation;
     Json j = Settings::GetJson("ui.safeAreaInsets");
     bool had = hasInsets;
     hasInsets = false;
@@ -291,8 +299,8 @@ void UISystem::Impl::ReadSafeAreaSetting() {
                 warnedInsets = true;
                 return 0.0f;
             }
-            float v = it->get<float>();
-            return std::isfinite(v) && v > 0 ? v : 0.0f;
+            double v = it->get<double>();
+            return std::isfinite(v) && v > 0 ? static_cast<float>(std::min(v, 1e6)) : 0.0f;
         };
         insets = {edge("left"), edge("bottom"), edge("right"), edge("top")};
         hasInsets = true;

@@ -37,6 +37,9 @@ TEST(CommandLine, refuses_bad_arguments_with_a_message) {
         {"--sim-seconds", "-1"}, {"--dt", "2"},        {"--pref", "novalue"},   {"--pref", "Q=int:2.5"},
         {"--pref", "=x"},        {"--autoplay", "car"}, {"--log-level", "loud"}, {"--scene", "-3"},
         {"--headless", "--screenshot", "a.png"},
+        // Checked as the float the loop steps by: 1e-50 is 0 there, and the run would never end.
+        {"--dt", "1e-50"},       {"--dt", "0"},        {"--dt", "1e-5"},        {"--dt", "nan"},
+        {"--sim-seconds", "1e300"}, {"--pref", "Q=float:1e39"},
     };
     for (const auto& args : bad) {
         auto r = ParseCommandLine(args);

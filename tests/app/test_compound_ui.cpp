@@ -40,7 +40,7 @@ protected:
     void Load(const std::string& language) {
         engine_.reset();
         App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
-        App::SetPersistentDataPath(::testing::TempDir() + "/compound_ui");
+        Prefs::Open(flowtest::PrefsFile());  // the binary's own user folder, removed at exit
         Prefs::DeleteAll();
         Prefs::SetString("Difficulty", "Practice");  // no guard walking in on the checks
         Prefs::SetString("GameMode", "Classic");

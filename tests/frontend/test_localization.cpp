@@ -85,6 +85,7 @@ protected:
         engine_.reset();
         Localization::jsonString.clear();
         engine::App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
+        engine::Prefs::Flush();  // nothing left for the exit flush to write into the removed folder
     }
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine_->Step(1.0f / 60);
@@ -149,6 +150,45 @@ TEST_F(LocalizationTest, a_lookup_yields_the_string_or_no_text_and_never_fails) 
         Localization::jsonString = c.document;
         EXPECT_EQ(Localization::GetText(c.code, c.key), c.expected) << c.what;
     }
+}
+
+// The language file's own lines (the settings may speak up when first read).
+std::vector<std::string> Texts(const LogLines& log) {
+    std::vector<std::string> out;
+    for (auto& l : log.lines)
+        if (l.starts_with("Localization:")) out.push_back(l);
+    return out;
+}
+
+// A gap in the file falls back to English on screen; the author is told once per language and key.
+TEST_F(LocalizationTest, a_missing_mistyped_or_empty_entry_warns_once_per_language_and_key) {
+    Localization::jsonString = R"({"EN": {"Gap1": "a", "Gap2": "b", "Gap3": "c"},
+                                   "FR": {"Gap2": 5, "Gap3": ""}, "IT": ["Gap1"]})";
+    struct Case {
+        const char* code;
+        const char* key;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"FR", "Gap1", "FR/Gap1 is missing; showing the fallback"},
+        {"FR", "Gap2", "FR/Gap2 is not text; showing the fallback"},
+        {"FR", "Gap3", "FR/Gap3 is empty; showing the fallback"},
+        {"DE", "Gap1", "DE/Gap1 has no such language; showing the fallback"},
+        {"IT", "Gap1", "IT/Gap1 is not an object of texts; showing the fallback"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.warning);
+        LogLines log;
+        EXPECT_EQ(Localization::GetText(c.code, c.key), "");
+        EXPECT_EQ(Localization::GetText(c.code, c.key), "");
+        ASSERT_EQ(Texts(log).size(), 1u);
+        EXPECT_NE(Texts(log)[0].find(c.warning), std::string::npos) << Texts(log)[0];
+        EXPECT_NE(Texts(log)[0].find("MV_Language.json"), std::string::npos);
+    }
+    LogLines log;
+    EXPECT_EQ(Localization::GetText("EN", "Gap1"), "a");
+    EXPECT_EQ(Localization::GetText("", "Gap1"), "") << "no language chosen yet";
+    EXPECT_TRUE(Texts(log).empty());
 }
 
 TEST_F(LocalizationTest, every_lookup_sees_the_kept_text_as_it_is_now) {

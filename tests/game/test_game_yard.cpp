@@ -180,9 +180,10 @@ TEST_F(GameYard, a_day_of_walking_running_and_tiring_with_footsteps_and_the_crac
     Run(0.5f);
     EXPECT_EQ(captured_->CountLog(LogLevel::Info, "touched"), 1);  // the point was crossed once
 
-    // The only warnings are the names of the volumes walked into, and the floors' tags.
-    EXPECT_EQ(Warnings(), (std::vector<std::string>{"Kitchen Floor", "TileFloor", "Porch Floor", "WoodFloor",
-                                                   "Yard Floor", "DirtFloor", "CrackingPoint"}));
+    // The names of the volumes walked into, and the floors' tags, are information, not warnings.
+    EXPECT_EQ(Warnings(), std::vector<std::string>{});
+    for (const char* line : {"Kitchen Floor", "TileFloor", "Porch Floor", "WoodFloor", "Yard Floor", "DirtFloor", "CrackingPoint"})
+        EXPECT_EQ(captured_->CountLog(LogLevel::Info, line), 1) << line;
 }
 
 TEST_F(GameYard, a_dropped_item_is_heard_on_the_floor_but_not_in_the_hole) {

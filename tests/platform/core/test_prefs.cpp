@@ -238,3 +238,61 @@ TEST_F(PrefsTest, killing_a_writer_at_random_moments_never_leaves_a_partial_stor
     }
     RecordProperty("saves", lastGeneration);
 }
+
+TEST_F(PrefsTest, a_float_beyond_float_range_is_dropped_with_a_warning) {
+    Prefs::Open(dir / "unused.json");
+    WriteFile(store(), R"({"float": {"ok": 0.5, "huge": 1e39, "tiny": -3.5e38}})");
+    LogCapture log;
+    Prefs::Open(store());
+    EXPECT_EQ(Prefs::GetFloat("ok"), 0.5f);
+    EXPECT_FALSE(Prefs::HasKey("huge"));
+    EXPECT_FALSE(Prefs::HasKey("tiny"));
+    EXPECT_TRUE(log.Contains("key 'huge' is not within float range; dropped"));
+    EXPECT_TRUE(CorruptCopies().empty());
+    // A store nested past the limit is set aside like any corrupt one.
+    Prefs::Open(dir / "unused.json");
+    WriteFile(store(), R"({"string": )" + std::string(100000, '[') + "}");
+    Prefs::Open(store());
+    EXPECT_EQ(CorruptCopies().size(), 1u);
+}
+
+// Two instances on one user folder: each writes through its own temp file, and the second
+// to open the store is told the other holds it.
+TEST_F(PrefsTest, a_second_instance_on_the_same_store_is_warned_and_keeps_its_own_temp_file) {
+    Prefs::SetInt("parent", 1);
+    Prefs::Flush();
+    // A temp file of a process that is gone is removed; one of a live process is not.
+    WriteFile(store() + ".tmp.999999999", "{}");
+    WriteFile(store() + ".tmp.1", "{}");
+    int pipeFd[2];
+    ASSERT_EQ(pipe(pipeFd), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(pipeFd[0]);
+        LogCapture log;
+        Prefs::Open(store());
+        char warned = log.Contains("is open in another instance of the game") ? 'y' : 'n';
+        Prefs::SetInt("child", 2);
+        Prefs::Flush();
+        (void)!write(pipeFd[1], &warned, 1);
+        _exit(0);
+    }
+    close(pipeFd[1]);
+    char warned = '?';
+    ASSERT_EQ(read(pipeFd[0], &warned, 1), 1);
+    close(pipeFd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_EQ(warned, 'y');
+    EXPECT_FALSE(std::filesystem::exists(store() + ".tmp.999999999"));
+    EXPECT_TRUE(std::filesystem::exists(store() + ".tmp.1"));
+    std::filesystem::remove(store() + ".tmp.1");
+    // The parent's own writes still land, after the child's.
+    Prefs::SetInt("parent", 3);
+    Prefs::Flush();
+    Reopen();
+    EXPECT_EQ(Prefs::GetInt("parent"), 3);
+    for (auto& e : std::filesystem::directory_iterator(dir.path))
+        EXPECT_FALSE(e.path().filename().string().starts_with("prefs.json.tmp")) << e.path();
+}

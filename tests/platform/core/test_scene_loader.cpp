@@ -9,6 +9,7 @@
 #include "Recorder.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
 
 using namespace engine;
 using testing_core::Recorder;
@@ -129,6 +130,109 @@ TEST_F(SceneFiles, a_bad_file_fails_cleanly_and_names_the_place) {
         EXPECT_EQ(FindObject("A", true), nullptr);
         EXPECT_EQ(Object::LiveCount(), liveBefore);
     }
+}
+
+struct HostileScene {
+    const char* what;
+    std::string text;
+    const char* objectPath;
+    const char* field;
+    const char* message;  // a part of the first error's text
+};
+
+// Damaged or mistyped data that once crashed, hung or misread: each is refused with its place.
+TEST_F(SceneFiles, hostile_data_is_refused_with_its_place_never_a_crash) {
+    Write("prefabs/loop.json", R"({"name": "Loop", "children": [{"name": "Inner", "template": "loop"}]})");
+    Write("prefabs/ping.json", R"({"name": "Ping", "children": [{"template": "pong"}]})");
+    Write("prefabs/pong.json", R"({"name": "Pong", "children": [{"template": "ping"}]})");
+    const std::string deep = std::string(150000, '[') + std::string(150000, ']');
+    auto recorder = [](const std::string& fields) {
+        return R"({"objects": [{"name": "A", "components": [{"type": "Recorder", )" + fields + "}]}]}";
+    };
+    const HostileScene cases[] = {
+        {"a template reaching itself through its children", R"({"objects": [{"name": "A", "template": "loop"}]})",
+         "A/Inner", "template", "template 'loop' contains itself (loop -> loop)"},
+        {"two templates reaching each other", R"({"objects": [{"name": "A", "template": "ping"}]})", "A/Pong/?", "template",
+         "(ping -> pong -> ping)"},
+        {"a number as a name", R"({"objects": [{"name": 5}]})", "GameObject", "name", "expected a string"},
+        {"a number as a name over a template", R"({"objects": [{"template": "door", "name": 5}]})", "GameObject", "name",
+         "expected a string"},
+        {"a boolean as a component type", R"({"objects": [{"name": "A", "components": [{"type": true}]}]})", "A",
+         "components[0]", "needs a \"type\""},
+        {"a number as a component type over a template",
+         R"({"objects": [{"template": "door", "name": "A", "components": [{"type": 7}]}]})", "A", "components[1]",
+         "needs a \"type\""},
+        {"nesting 150,000 levels deep", R"({"objects": )" + deep + "}", "", "", "nested deeper than 128 levels"},
+        {"a number beyond double range", recorder(R"("speed": 1e400)"), "", "", "number overflow"},
+        {"1e300 in an int field", recorder(R"("count": 1e300)"), "A", "Recorder.count", "a whole number from"},
+        {"an unsigned value beyond int", recorder(R"("count": 4294967297)"), "A", "Recorder.count", "a whole number from"},
+        {"a float field beyond float range", recorder(R"("speed": 1e39)"), "A", "Recorder.speed", "beyond float range"},
+        {"a vector beyond float range", recorder(R"("offset": [0, -1e300, 0])"), "A", "Recorder.offset", "[x, y, z]"},
+        {"a position beyond float range", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})", "A",
+         "position", "[x, y, z]"},
+        {"a layer beyond int", R"({"objects": [{"name": "A", "layer": 4294967297}]})", "A", "layer", "0..31"},
+        {"a template name leaving the prefab folder", R"({"objects": [{"name": "A", "template": "../../../etc/passwd"}]})",
+         "A", "template", "bad template name"},
+        {"an absolute template name", R"({"objects": [{"name": "A", "template": "/etc/passwd"}]})", "A", "template",
+         "bad template name"},
+    };
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Previous"}]})"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SceneError> errors;
+        EXPECT_FALSE(Load(c.text, &errors));
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].file.find(".json"), std::string::npos);
+        EXPECT_EQ(errors[0].objectPath, c.objectPath);
+        EXPECT_EQ(errors[0].field, c.field);
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+        EXPECT_NE(FindObject("Previous"), nullptr);
+    }
+}
+
+TEST_F(SceneFiles, the_limits_bound_a_load_and_are_settings) {
+    struct Case {
+        const char* what;
+        const char* setting;
+        const char* value;
+        std::string text;
+        const char* message;
+    };
+    std::string many = R"({"objects": [)";
+    for (int i = 0; i < 20; ++i) many += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + R"("})";
+    many += "]}";
+    std::string typos = R"({"objects": [{"name": "A")";
+    for (int i = 0; i < 200; ++i) typos += R"(, "typo)" + std::to_string(i) + R"(": 1)";
+    typos += "}]}";
+    const Case cases[] = {
+        {"a file larger than the limit", "limits.maxFileBytes", "1024", R"({"objects": [], "comment": ")" + std::string(2000, 'x') + R"("})",
+         "larger than 1024 bytes (limits.maxFileBytes)"},
+        {"objects deeper than the limit", "limits.maxDepth", "8",
+         R"({"objects": [{"name": "A", "children": [{"name": "B", "children": [{"name": "C", "children": [{"name": "D"}]}]}]}]})",
+         "nested deeper than 8 levels"},
+        {"more objects than the limit", "limits.maxSceneObjects", "16", many, "(limits.maxSceneObjects)"},
+        {"errors past the listed number", "limits.maxDepth", "128", typos, "unknown field"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Settings::Override(c.setting, c.value);
+        std::vector<SceneError> errors;
+        EXPECT_FALSE(Load(c.text, &errors));
+        Settings::ClearOverrides();
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors[0].message.find(c.message), std::string::npos) << errors[0].message;
+        EXPECT_LE(errors.size(), 51u) << "a load lists at most 50 errors and says there are more";
+    }
+    // The errors of a very long list are cut at 50 with a closing line, each logged once.
+    std::vector<SceneError> errors;
+    EXPECT_FALSE(Load(typos, &errors));
+    ASSERT_EQ(errors.size(), 51u);
+    EXPECT_EQ(errors.back().message, "too many errors; the rest are not listed");
+    // A device read whole would never end.
+    errors.clear();
+    EXPECT_FALSE(engine.scenes().LoadSceneFile("/dev/zero", -1, &errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].message.find("larger than"), std::string::npos);
 }
 
 TEST_F(SceneFiles, background_load_reports_progress_and_switches_at_frame_end) {

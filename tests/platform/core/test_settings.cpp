@@ -129,3 +129,65 @@ TEST_F(SettingsTest, the_shipped_settings_file_sets_the_web_time_limit) {
     App::SetPersistentDataPath("");
     App::SetDataPath("");
 }
+
+TEST_F(SettingsTest, a_damaged_user_file_is_ignored_with_its_place_and_the_data_file_kept) {
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"nested deeply", std::string(150000, '[') + std::string(150000, ']'), "nested deeper than 128 levels at line 1"},
+        {"a number beyond double range", R"({"web": {"timeoutSeconds": 1e400}})", "(a number beyond double range)"},
+        {"truncated", "{\"web\": {", "(at line 1, column 10)"},
+        {"not an object", "[1, 2]", "is not a JSON object; ignoring it"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LogCapture log;
+        Load(R"({"web": {"timeoutSeconds": 10}})", c.text);
+        EXPECT_EQ(Settings::GetInt("web.timeoutSeconds"), 10);
+        ASSERT_EQ(log.lines.size(), 1u);
+        EXPECT_NE(log.lines[0].find("user.json"), std::string::npos);
+        EXPECT_NE(log.lines[0].find(c.warning), std::string::npos) << log.lines[0];
+    }
+}
+
+TEST_F(SettingsTest, values_that_size_loops_and_waits_are_checked_against_their_range) {
+    Load(R"({"a": {"files": 2147483647, "few": 5, "big": 1e39, "neg": -3, "text": "7"}})", "");
+    struct Case {
+        const char* key;
+        int expected;
+        const char* warning;  // empty: none
+    };
+    const Case ints[] = {{"a.files", 3, "Setting a.files is outside 1..100; using 3"},
+                         {"a.few", 5, ""},
+                         {"a.text", 7, ""},
+                         {"a.neg", 3, "outside 1..100"},
+                         {"a.big", 3, "is not an integer"}};
+    for (const auto& c : ints) {
+        SCOPED_TRACE(c.key);
+        LogCapture log;
+        EXPECT_EQ(Settings::GetInt(c.key, 3, 1, 100), c.expected);
+        if (*c.warning) EXPECT_TRUE(log.Contains(c.warning));
+        else EXPECT_TRUE(log.lines.empty());
+    }
+    LogCapture log;
+    // Beyond float range is refused after the narrowing, not read as infinity.
+    EXPECT_EQ(Settings::GetFloat("a.big", 2.f), 2.f);
+    EXPECT_TRUE(log.Contains("Setting a.big is not a finite number"));
+    EXPECT_EQ(Settings::GetFloat("a.few", 2.f, 0.f, 4.f), 2.f);
+}
+
+TEST_F(SettingsTest, the_generation_moves_on_every_change_so_readers_can_cache) {
+    Load(R"({"ui": {"safeAreaInsets": {"top": 1}}})", "");
+    const uint64_t loaded = Settings::generation();
+    EXPECT_EQ(Settings::generation(), loaded) << "reads leave it alone";
+    (void)Settings::GetJson("ui.safeAreaInsets");
+    EXPECT_EQ(Settings::generation(), loaded);
+    Settings::Override("ui.safeAreaInsets.top", "5");
+    const uint64_t overridden = Settings::generation();
+    EXPECT_GT(overridden, loaded);
+    Settings::Reload();
+    EXPECT_GT(Settings::generation(), overridden);
+}

@@ -1,7 +1,11 @@
 // Trace writer: line format, per-line flush, listeners, no-op when closed.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "tests/platform/core/ServicesTestUtil.h"
 
@@ -91,4 +95,24 @@ TEST(Trace, an_unwritable_path_is_a_warning_not_a_crash) {
     EXPECT_FALSE(Trace::isOpen());
     Trace::Emit("nothing");
     EXPECT_EQ(log.lines.size(), 1u);
+}
+
+// The log and the trace must not reach a program the game opens (the browser for a link).
+TEST(OpenFiles, the_log_and_the_trace_close_on_exec) {
+    testing_core::TempDir dir;
+    const std::string log = dir / "log.txt", trace = dir / "trace.jsonl";
+    ASSERT_TRUE(Log::OpenFile(log));
+    ASSERT_TRUE(Trace::Open(trace));
+    int found = 0;
+    for (auto& e : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code ec;
+        const std::string target = std::filesystem::read_symlink(e.path(), ec).string();
+        if (ec || (target != log && target != trace)) continue;
+        ++found;
+        const int fd = std::stoi(e.path().filename().string());
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << target;
+    }
+    Trace::Close();
+    Log::CloseFile();
+    EXPECT_EQ(found, 2);
 }

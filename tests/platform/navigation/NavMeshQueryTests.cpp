@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
 #include "tests/platform/navigation/NavTestWorld.h"
 
 namespace navtest {
@@ -142,6 +143,28 @@ TEST_F(NavWorld, bad_geometry_is_skipped_with_a_warning) {
         NavMeshHit hit;
         EXPECT_EQ(nav_->SamplePosition({0, 0, 0}, 1.0f, hit), c.builds);
     }
+}
+
+// One collider far off once made the tile grid overflow or fill the memory.
+TEST_F(NavWorld, geometry_beyond_the_world_bounds_fails_the_build_with_an_error) {
+    for (float x : {1e6f, -1e7f, 4294967297.f}) {
+        SCOPED_TRACE(x);
+        TriangleSoup s;
+        s.AddSpan({-5, -0.2f, -5}, {5, 0, 5});
+        s.AddBox({x, 0.5f, 0}, {1, 1, 1});
+        const size_t before = Log::Count(LogLevel::Error);
+        EXPECT_FALSE(nav_->Build(s.verts, s.tris, NavSettings{}));
+        EXPECT_FALSE(nav_->hasMesh());
+        EXPECT_EQ(Log::Count(LogLevel::Error), before + 1);
+    }
+    // The bound is a setting; inside it a wide world still builds.
+    Settings::Override("limits.worldExtent", "100");
+    TriangleSoup wide;
+    wide.AddSpan({-5, -0.2f, -5}, {5, 0, 5});
+    wide.AddBox({150, 0.5f, 0}, {1, 1, 1});
+    EXPECT_FALSE(nav_->Build(wide.verts, wide.tris, NavSettings{}));
+    Settings::ClearOverrides();
+    EXPECT_TRUE(nav_->Build(wide.verts, wide.tris, NavSettings{}));
 }
 
 TEST(NavSettingsFromJson, reads_known_members_and_keeps_defaults_for_bad_ones) {

@@ -8,6 +8,7 @@
 #include <future>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <thread>
 
 #include "platform/core/Json.h"
@@ -188,3 +189,38 @@ TEST_F(AnalyticsTest, ReportCountsPerEventAndValue) {
 }
 
 }  // namespace
+
+TEST_F(AnalyticsTest, a_file_count_out_of_range_is_refused_and_exit_stays_quick) {
+    Settings::Override("analytics.maxFiles", "2147483647");
+    Settings::Override("analytics.maxFileBytes", "1024");
+    for (int i = 0; i < 200; ++i) Analytics::LogEvent("Tick", "N", std::to_string(i));
+    Analytics::FlushNow();
+    Analytics::Shutdown();
+    // The default of 3 files holds: the fourth name never appears.
+    EXPECT_TRUE(fs::exists(dir_ / "events.2.jsonl"));
+    EXPECT_FALSE(fs::exists(dir_ / "events.3.jsonl"));
+}
+
+TEST(AnalyticsReport, damaged_lines_are_counted_as_unreadable_never_a_crash) {
+    const std::string good = R"({"event": "Day", "params": {"n": "1"}})";
+    struct Case {
+        const char* what;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"deeply nested parameters", R"({"event": "Day", "params": {"n": )" + std::string(150000, '[') + "}}"},
+        {"a line longer than any event", R"({"event": "Day", "params": {"n": ")" + std::string(1 << 20, 'x') + R"("}})"},
+        {"a number beyond double range", R"({"event": "Day", "params": {"n": 1e400}})"},
+        {"a name that is not text", R"({"event": 5})"},
+        {"truncated", R"({"event": "Da)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::istringstream in(good + "\n" + c.line + "\n" + good);
+        AnalyticsCounts counts;
+        CountAnalyticsLines(in, counts);
+        EXPECT_EQ(counts.lines, 2u);
+        EXPECT_EQ(counts.badLines, 1u);
+        EXPECT_NE(FormatAnalyticsReport(counts).find("n=1  2"), std::string::npos);
+    }
+}
