@@ -354,6 +354,7 @@ BulletWorld::BulletWorld() {
 
 BulletWorld::~BulletWorld() {
     for (ObjectRecord* rec : records_) {
+        rec->go->transform().SetChangeHook(nullptr, nullptr);
         RemoveEntries(*rec);
         for (auto& p : rec->colliders) p->collider->proxy_ = nullptr;
         if (rec->body) rec->body->body->proxy_ = nullptr;
@@ -375,13 +376,30 @@ ObjectRecord& BulletWorld::RecordFor(GameObject& go) {
         slot->go = &go;
         slot->layer = go.layer();
         slot->slot = records_.size();
+        slot->world = this;
         records_.push_back(slot.get());
+        go.transform().SetChangeHook(&BulletWorld::ObjectChanged, slot.get());
     }
     return *slot;
 }
 
+void BulletWorld::ObjectChanged(void* record) {
+    auto* rec = static_cast<ObjectRecord*>(record);
+    if (rec->changed) return;
+    rec->changed = true;
+    rec->world->changed_.push_back(rec);
+}
+
+void BulletWorld::RemoveProxy(ColliderProxy& p) {
+    proxies_[p.slot] = proxies_.back();
+    proxies_[p.slot]->slot = p.slot;
+    proxies_.pop_back();
+}
+
 void BulletWorld::DropRecordIfEmpty(ObjectRecord& rec) {
     if (!rec.colliders.empty() || rec.body) return;
+    rec.go->transform().SetChangeHook(nullptr, nullptr);
+    if (rec.changed) std::erase(changed_, &rec);
     RemoveEntries(rec);
     size_t i = rec.slot;
     records_[i] = records_.back();
@@ -399,6 +417,8 @@ void BulletWorld::AddCollider(Collider& c) {
     p->collider = &c;
     p->object = &rec;
     p->params = ReadParams(c);
+    p->slot = proxies_.size();
+    proxies_.push_back(p.get());
     c.proxy_ = p.get();
     rec.colliders.push_back(std::move(p));
     RebuildObject(rec);
@@ -411,6 +431,7 @@ void BulletWorld::RemoveCollider(Collider& c) {
     std::vector<PairState> exits = TakePairsOf(c.handle());
     RemoveEntries(rec);
     c.proxy_ = nullptr;
+    RemoveProxy(*p);
     std::erase_if(rec.colliders, [p](const std::unique_ptr<ColliderProxy>& q) { return q.get() == p; });
     if (rec.colliders.empty() && !rec.body) {
         DropRecordIfEmpty(rec);
@@ -501,6 +522,7 @@ void BulletWorld::UnloadScene(Scene& scene) {
         for (auto& p : rec->colliders) {
             TakePairsOf(p->collider->handle());  // dropped without events
             p->collider->proxy_ = nullptr;
+            RemoveProxy(*p);
         }
         rec->colliders.clear();
         if (rec->body) rec->body->body->proxy_ = nullptr;
@@ -840,12 +862,6 @@ void BulletWorld::RebuildObject(ObjectRecord& rec) {
 void BulletWorld::SyncObject(ObjectRecord& rec) {
     GameObject& go = *rec.go;
     rec.layer = go.layer();
-    // Collider fields are plain members, so edits are found by polling here.
-    for (auto& p : rec.colliders)
-        if (ParamsChanged(*p)) {
-            RebuildObject(rec);
-            return;
-        }
     const uint64_t v = go.transform().version();
     if (v == rec.version) return;
     rec.version = v;
@@ -884,7 +900,19 @@ void BulletWorld::SyncObject(ObjectRecord& rec) {
 }
 
 void BulletWorld::SyncAll() {
-    for (size_t i = 0; i < records_.size(); ++i) SyncObject(*records_[i]);
+    // Collider fields are plain members, so edits are found by polling; a rebuild reads the pose.
+    for (size_t i = 0; i < proxies_.size(); ++i)
+        if (ParamsChanged(*proxies_[i])) RebuildObject(*proxies_[i]->object);
+    // Moved or relayered objects only, in the records' order as a full pass would meet them.
+    if (!changed_.empty()) {
+        std::vector<ObjectRecord*> changed;
+        changed.swap(changed_);
+        std::sort(changed.begin(), changed.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
+        for (ObjectRecord* rec : changed) {
+            rec->changed = false;
+            SyncObject(*rec);
+        }
+    }
     syncedFrame_ = Time::frameCount();
     syncedStep_ = step_;
 }
