@@ -39,6 +39,8 @@
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "player/FirstPersonController.h"
 
@@ -207,6 +209,62 @@ BENCHMARK(BM_GameFrame)
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3 * 60 * 60);
+
+// The idle compound frame (nobody at the controls) beside the libraries' own floor for the same
+// world in the same run: Detour's crowd update, timed inside those very frames, plus Bullet's bare
+// step of the very world the game built, repeated as often as the game steps (0.02 s fixed steps).
+// Goal: frame_us at most 2x floor_us (ratio <= 2).
+void BM_LibraryFloor(benchmark::State& state) {
+    Random::Seed(3);
+    auto e = StartProgram(1, true, "");
+    if (!e || !e->scenes().LoadSceneNow(1)) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) e->Step(kFrame);  // past the wake-up: the guard on his round
+    auto* nav = NavigationSystem::Current();
+    auto* physics = PhysicsSystem::Current();
+    if (!nav || !physics) {
+        state.SkipWithError("no navigation or physics system");
+        return;
+    }
+    const double crowd0 = nav->crowdUpdateSeconds();
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        e->Step(kFrame);
+        frames.push_back(e->phaseTimes().ms[12] * 1e3);
+        state.SetIterationTime(e->phaseTimes().ms[12] * 1e-3);
+    }
+    const double n = static_cast<double>(frames.size());
+    const double crowdUs = (nav->crowdUpdateSeconds() - crowd0) * 1e6 / n;
+    btDiscreteDynamicsWorld& world = physics->world().bullet();
+    if (std::getenv("X1DIAG")) {
+        auto* d = world.getDispatcher();
+        for (int m = 0; m < d->getNumManifolds(); ++m) {
+            auto* man = d->getManifoldByIndexInternal(m);
+            auto* a = static_cast<Entry*>(man->getBody0()->getUserPointer());
+            auto* b = static_cast<Entry*>(man->getBody1()->getUserPointer());
+            std::fprintf(stderr, "pair %s(%d) - %s(%d) contacts %d active %d %d\n", a->object->go->transform().Path().c_str(), (int)a->kind,
+                         b->object->go->transform().Path().c_str(), (int)b->kind, man->getNumContacts(), man->getBody0()->isActive(), man->getBody1()->isActive());
+        }
+        std::fprintf(stderr, "pairs %d\n", world.getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs());
+    }
+    constexpr int kSteps = 3000;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) world.stepSimulation(0.02f, 0, 0.02f);
+    const double stepUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kSteps;
+    const double floorUs = crowdUs + stepUs * (kFrame / 0.02);
+    state.counters["frame_us"] = Mean(frames);
+    state.counters["frame_med_us"] = Median(frames);
+    state.counters["bullet_step_us"] = stepUs;
+    state.counters["detour_us"] = crowdUs;
+    state.counters["floor_us"] = floorUs;
+    state.counters["ratio"] = floorUs > 0 ? Mean(frames) / floorUs : 0;
+    state.counters["colliders"] = physics->colliderCount();
+    Stop(e);
+}
+BENCHMARK(BM_LibraryFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3 * 60 * 60);
 
 // CPU seconds of every thread of the process (llvmpipe's rasteriser threads included).
 double ProcessCpuSeconds() {

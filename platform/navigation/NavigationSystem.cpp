@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -198,6 +199,7 @@ struct NavigationSystem::Impl {
     std::vector<NavMeshObstacle*> obstacles;
     GeometrySource source;
     TiledNavMesh::BuildStats stats;
+    double crowdSeconds = 0;
     NavSettings settings;
     std::vector<ObstaclePose> blockers;
     dtPolyRef polys[kMaxPathPolys];
@@ -504,7 +506,9 @@ struct NavigationSystem::Impl {
 
         if (TrackObstacles(dt)) mesh.UpdateObstacles();
         if (dt > 0) {
+            const auto t0 = std::chrono::steady_clock::now();
             crowd->update(dt, nullptr);
+            crowdSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             BlockByObstacles();
         }
 
@@ -587,6 +591,7 @@ bool NavigationSystem::hasMesh() const { return impl_->mesh.valid(); }
 const NavSettings& NavigationSystem::settings() const { return impl_->settings; }
 int NavigationSystem::polygonCount() const { return hasMesh() ? impl_->stats.polygons : 0; }
 double NavigationSystem::lastBuildMilliseconds() const { return impl_->stats.milliseconds; }
+double NavigationSystem::crowdUpdateSeconds() const { return impl_->crowdSeconds; }
 int NavigationSystem::crowdAgentCount() const {
     int n = 0;
     for (NavMeshAgent* a : impl_->agents) n += a->crowdIndex_ >= 0 ? 1 : 0;

@@ -49,6 +49,8 @@ public:
     const NavSettings& settings() const;
     int polygonCount() const;
     double lastBuildMilliseconds() const;
+    // Seconds spent inside Detour's own crowd update since this system started: the library's floor.
+    double crowdUpdateSeconds() const;
     int crowdAgentCount() const;
 
     // Nearest mesh point within `maxDistance` of `point`.

@@ -280,9 +280,7 @@ bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b));
 bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 
 // Whether a collider's fields differ from those its shape was built with (polled: they are plain fields).
-bool ParamsChanged(const ColliderProxy& p) {
-    const ShapeParams& s = p.params;
-    const Collider& c = *p.collider;
+bool ParamsChanged(const Collider& c, const ShapeParams& s) {
     if (!Same(c.center, s.center)) return true;
     switch (s.type) {
         case ColliderType::Box:
@@ -391,9 +389,9 @@ void BulletWorld::ObjectChanged(void* record) {
 }
 
 void BulletWorld::RemoveProxy(ColliderProxy& p) {
-    proxies_[p.slot] = proxies_.back();
-    proxies_[p.slot]->slot = p.slot;
-    proxies_.pop_back();
+    watches_[p.slot] = watches_.back();
+    watches_[p.slot].proxy->slot = p.slot;
+    watches_.pop_back();
 }
 
 void BulletWorld::DropRecordIfEmpty(ObjectRecord& rec) {
@@ -417,8 +415,8 @@ void BulletWorld::AddCollider(Collider& c) {
     p->collider = &c;
     p->object = &rec;
     p->params = ReadParams(c);
-    p->slot = proxies_.size();
-    proxies_.push_back(p.get());
+    p->slot = watches_.size();
+    watches_.push_back({&c, p.get(), p->params});
     c.proxy_ = p.get();
     rec.colliders.push_back(std::move(p));
     RebuildObject(rec);
@@ -831,10 +829,11 @@ void BulletWorld::RebuildObject(ObjectRecord& rec) {
     }
     rec.poseValid = true;
     for (auto& p : rec.colliders) {
-        const bool changed = ParamsChanged(*p);
+        const bool changed = ParamsChanged(*p->collider, p->params);
         if (!p->shape || changed || !(p->scale == pose.scale)) {
             if (changed) p->warned = false;  // new data earns a new warning
             p->params = ReadParams(*p->collider);
+            watches_[p->slot].params = p->params;
             BuildShape(*p, pose.scale);
         }
     }
@@ -901,8 +900,8 @@ void BulletWorld::SyncObject(ObjectRecord& rec) {
 
 void BulletWorld::SyncAll() {
     // Collider fields are plain members, so edits are found by polling; a rebuild reads the pose.
-    for (size_t i = 0; i < proxies_.size(); ++i)
-        if (ParamsChanged(*proxies_[i])) RebuildObject(*proxies_[i]->object);
+    for (size_t i = 0; i < watches_.size(); ++i)
+        if (ParamsChanged(*watches_[i].collider, watches_[i].params)) RebuildObject(*watches_[i].proxy->object);
     // Moved or relayered objects only, in the records' order as a full pass would meet them.
     if (!changed_.empty()) {
         std::vector<ObjectRecord*> changed;

@@ -61,7 +61,14 @@ struct ColliderProxy {
     btTransform local = btTransform::getIdentity();  // offset from the object's pose
     bool valid = false;
     bool warned = false;
-    size_t slot = 0;  // index in BulletWorld::proxies_
+    size_t slot = 0;  // index in BulletWorld::watches_
+};
+
+// A collider's fields as its shape was built, packed with the others for the per-sync poll.
+struct ParamWatch {
+    const Collider* collider = nullptr;
+    ColliderProxy* proxy = nullptr;
+    ShapeParams params{};
 };
 
 struct BodyProxy {
@@ -213,7 +220,7 @@ private:
     std::unordered_map<const GameObject*, std::unique_ptr<ObjectRecord>> byObject_;
     std::vector<ObjectRecord*> records_;
     // Every collider, for the poll of their plain fields; the records whose pose or layer changed.
-    std::vector<ColliderProxy*> proxies_;
+    std::vector<ParamWatch> watches_;
     std::vector<ObjectRecord*> changed_;
     std::vector<Entry*> dynamics_;
     std::unordered_map<uint64_t, PairState> pairs_;
