@@ -239,17 +239,6 @@ void BM_LibraryFloor(benchmark::State& state) {
     const double n = static_cast<double>(frames.size());
     const double crowdUs = (nav->crowdUpdateSeconds() - crowd0) * 1e6 / n;
     btDiscreteDynamicsWorld& world = physics->world().bullet();
-    if (std::getenv("X1DIAG")) {
-        auto* d = world.getDispatcher();
-        for (int m = 0; m < d->getNumManifolds(); ++m) {
-            auto* man = d->getManifoldByIndexInternal(m);
-            auto* a = static_cast<Entry*>(man->getBody0()->getUserPointer());
-            auto* b = static_cast<Entry*>(man->getBody1()->getUserPointer());
-            std::fprintf(stderr, "pair %s(%d) - %s(%d) contacts %d active %d %d\n", a->object->go->transform().Path().c_str(), (int)a->kind,
-                         b->object->go->transform().Path().c_str(), (int)b->kind, man->getNumContacts(), man->getBody0()->isActive(), man->getBody1()->isActive());
-        }
-        std::fprintf(stderr, "pairs %d\n", world.getBroadphase()->getOverlappingPairCache()->getNumOverlappingPairs());
-    }
     constexpr int kSteps = 3000;
     const auto t0 = Clock::now();
     for (int i = 0; i < kSteps; ++i) world.stepSimulation(0.02f, 0, 0.02f);
