@@ -25,26 +25,17 @@ struct Fnv {
     template <class T> void Value(T v) { Bytes(&v, sizeof v); }
 };
 
-void PutU32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+template <class T> void Put(std::string& out, T v) {
+    for (size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
-void PutU64(std::string& out, uint64_t v) {
-    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-bool GetU32(const std::string& in, size_t& at, uint32_t& v) {
-    if (at + 4 > in.size()) return false;
+template <class T> bool Get(const std::string& in, size_t& at, T& v) {
+    if (at + sizeof(T) > in.size()) return false;
     v = 0;
-    for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(static_cast<unsigned char>(in[at + static_cast<size_t>(i)])) << (8 * i);
-    at += 4;
+    for (size_t i = 0; i < sizeof(T); ++i) v |= static_cast<T>(static_cast<unsigned char>(in[at + i])) << (8 * i);
+    at += sizeof(T);
     return true;
 }
-bool GetU64(const std::string& in, size_t& at, uint64_t& v) {
-    if (at + 8 > in.size()) return false;
-    v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(static_cast<unsigned char>(in[at + static_cast<size_t>(i)])) << (8 * i);
-    at += 8;
-    return true;
-}
+
 // PackBits: a control byte n < 128 copies n + 1 literal bytes; n >= 128 repeats the next byte
 // n - 125 times (3..130). The layers are mostly runs (flat floors, one area), so this shrinks them
 // several times over at no cost worth measuring.
@@ -128,18 +119,18 @@ bool NavBake::Read(const std::string& path, NavBake& out, std::string* error) {
     size_t at = sizeof kMagic;
     uint32_t version = 0, count = 0;
     NavBake b;
-    if (!GetU32(data, at, version) || version != kVersion) return fail("another format version");
-    if (!GetU64(data, at, b.geometryHash) || !GetU32(data, at, count)) return fail("truncated");
+    if (!Get(data, at, version) || version != kVersion) return fail("another format version");
+    if (!Get(data, at, b.geometryHash) || !Get(data, at, count)) return fail("truncated");
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t n = 0, packed = 0;
-        if (!GetU32(data, at, n) || !GetU32(data, at, packed) || n > kMaxLayerBytes || at + packed > data.size())
+        if (!Get(data, at, n) || !Get(data, at, packed) || n > kMaxLayerBytes || at + packed > data.size())
             return fail("truncated");
         b.layers.emplace_back();
         if (!Unpack(data, at, packed, n, b.layers.back())) return fail("damaged (a layer does not unpack)");
         at += packed;
     }
     uint64_t sum = 0;
-    if (!GetU64(data, at, sum) || sum != b.Checksum()) return fail("damaged (checksum)");
+    if (!Get(data, at, sum) || sum != b.Checksum()) return fail("damaged (checksum)");
     if (at != data.size()) return fail("trailing bytes");
     out = std::move(b);
     return true;
@@ -147,18 +138,18 @@ bool NavBake::Read(const std::string& path, NavBake& out, std::string* error) {
 
 bool NavBake::Write(const std::string& path, std::string* error) const {
     std::string data(kMagic, sizeof kMagic);
-    PutU32(data, kVersion);
-    PutU64(data, geometryHash);
-    PutU32(data, static_cast<uint32_t>(layers.size()));
+    Put<uint32_t>(data, kVersion);
+    Put<uint64_t>(data, geometryHash);
+    Put<uint32_t>(data, static_cast<uint32_t>(layers.size()));
     std::string packed;
     for (const auto& l : layers) {
         packed.clear();
         Pack(l, packed);
-        PutU32(data, static_cast<uint32_t>(l.size()));
-        PutU32(data, static_cast<uint32_t>(packed.size()));
+        Put<uint32_t>(data, static_cast<uint32_t>(l.size()));
+        Put<uint32_t>(data, static_cast<uint32_t>(packed.size()));
         data.append(packed);
     }
-    PutU64(data, Checksum());
+    Put<uint64_t>(data, Checksum());
     std::error_code ec;
     std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
     const std::string tmp = path + ".tmp";
