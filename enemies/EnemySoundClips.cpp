@@ -109,7 +109,7 @@ Samples Skitter() {
 }  // namespace
 
 void registerEnemySoundClips() {
-    for (int i = 0; i < 4; ++i) Register("EnemyStep" + std::to_string(i), [&] { return Boot(i); }, 0.85f);
+    for (int i = 0; i < 4; ++i) Register("EnemyStep" + std::to_string(i), [i] { return Boot(i); }, 0.85f);
     Register("StickHit", [&] { return StickHit(); }, 0.9f);
     Register("CaptureSting", [&] { return CaptureSting(); }, 0.85f);
     Register("ScorpionBite", [&] { return Bite(); }, 0.85f);

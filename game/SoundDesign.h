@@ -175,18 +175,21 @@ inline void Shape(Samples& s, const std::vector<std::pair<float, float>>& points
 // Normalises to `peak`, removes any DC left by the shaping, and registers the clip unless one of
 // that name exists (a scene or a test may have registered its own). One-shots get 2 ms edge
 // fades after the DC is gone; loops keep their ends, which the loop's own shape joins.
-// `make` builds the samples only when the name is free, so registering again costs nothing.
+// `make` builds the samples only when the name is free and off the start-up path (the clip is
+// built on the audio library's worker or at its first use), so registering costs next to nothing.
 template <class Make>
 void Register(const std::string& name, Make make, float peak, bool loop = false) {
     if (engine::AudioClips::Has(name)) return;
-    Samples s = make();
-    double mean = 0;
-    for (float v : s) mean += v;
-    if (!s.empty()) mean /= static_cast<double>(s.size());
-    for (float& v : s) v -= static_cast<float>(mean);
-    if (!loop) Fade(s, 0.002f, 0.002f);
-    AudioSynth::Normalize(s, peak);
-    engine::AudioClips::Register(AudioSynth::MakeClip(name, std::move(s)));
+    engine::AudioClips::RegisterDeferred(name, [name, make, peak, loop]() -> engine::AudioClipPtr {
+        Samples s = make();
+        double mean = 0;
+        for (float v : s) mean += v;
+        if (!s.empty()) mean /= static_cast<double>(s.size());
+        for (float& v : s) v -= static_cast<float>(mean);
+        if (!loop) Fade(s, 0.002f, 0.002f);
+        AudioSynth::Normalize(s, peak);
+        return AudioSynth::MakeClip(name, std::move(s));
+    });
 }
 
 }  // namespace captive::sound

@@ -32,7 +32,12 @@ void drawerControl::ChangeDoorState() {
 
 void drawerControl::Update() {
     const engine::Vec3 target = open ? openPos : closePos;
-    transform().SetLocalPosition(engine::Lerp(transform().localPosition(), target, kSlideRate * engine::Time::deltaTime()));
+    const engine::Vec3 from = transform().localPosition();
+    const engine::Vec3 to = engine::Lerp(from, target, kSlideRate * engine::Time::deltaTime());
+    // The slide stalls a rounding step short of its end; a drawer at rest writes nothing, so the
+    // physics world does not see its collider (the gate key's resting place) as moved every frame.
+    if (to.x == from.x && to.y == from.y && to.z == from.z) return;
+    transform().SetLocalPosition(to);
 }
 
 }  // namespace captive

@@ -154,11 +154,11 @@ Samples FallSoft() {
 
 void registerPlayerSoundClips() {
     for (int i = 0; i < 4; ++i) {
-        Register("StepTile" + std::to_string(i), [&] { return TileStep(i); }, 0.8f);
-        Register("StepWood" + std::to_string(i), [&] { return WoodStep(i); }, 0.8f);
-        Register("StepDirt" + std::to_string(i), [&] { return DirtStep(i); }, 0.75f);
+        Register("StepTile" + std::to_string(i), [i] { return TileStep(i); }, 0.8f);
+        Register("StepWood" + std::to_string(i), [i] { return WoodStep(i); }, 0.8f);
+        Register("StepDirt" + std::to_string(i), [i] { return DirtStep(i); }, 0.75f);
     }
-    for (int i = 0; i < 2; ++i) Register("Exausted" + std::to_string(i), [&] { return Breath(i); }, 0.7f);
+    for (int i = 0; i < 2; ++i) Register("Exausted" + std::to_string(i), [i] { return Breath(i); }, 0.7f);
     // A floorboard giving under weight: slow ticks that speed up as it bends, then ease off.
     Register("FloorCreak", [] { return FloorCreak(); }, 0.75f);
     Register("ItemFall", [] { return ItemFall(); }, 0.8f);

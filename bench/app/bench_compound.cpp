@@ -11,6 +11,7 @@
 // process's peak memory and real-time factor.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -28,6 +29,8 @@
 #include "enemies/EnemyAI.h"
 #include "enemies/scorpionAI.h"
 #include "interaction/Interaction.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioClips.h"
 #include "platform/core/App.h"
 #include "platform/core/ComponentRegistry.h"
 #include "platform/core/Engine.h"
@@ -39,6 +42,8 @@
 #include "platform/core/Trace.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/BulletWorld.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "player/FirstPersonController.h"
 
@@ -208,6 +213,51 @@ BENCHMARK(BM_GameFrame)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3 * 60 * 60);
 
+// The idle compound frame (nobody at the controls) beside the libraries' own floor for the same
+// world in the same run: Detour's crowd update, timed inside those very frames, plus Bullet's bare
+// step of the very world the game built, repeated as often as the game steps (0.02 s fixed steps).
+// Goal: frame_us at most 2x floor_us (ratio <= 2).
+void BM_LibraryFloor(benchmark::State& state) {
+    Random::Seed(3);
+    auto e = StartProgram(1, true, "");
+    if (!e || !e->scenes().LoadSceneNow(1)) {
+        state.SkipWithError("the scene did not load");
+        return;
+    }
+    for (int i = 0; i < 600; ++i) e->Step(kFrame);  // past the wake-up: the guard on his round
+    auto* nav = NavigationSystem::Current();
+    auto* physics = PhysicsSystem::Current();
+    if (!nav || !physics) {
+        state.SkipWithError("no navigation or physics system");
+        return;
+    }
+    const double crowd0 = nav->crowdUpdateSeconds();
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        e->Step(kFrame);
+        frames.push_back(e->phaseTimes().ms[12] * 1e3);
+        state.SetIterationTime(e->phaseTimes().ms[12] * 1e-3);
+    }
+    const double n = static_cast<double>(frames.size());
+    const double crowdUs = (nav->crowdUpdateSeconds() - crowd0) * 1e6 / n;
+    btDiscreteDynamicsWorld& world = physics->world().bullet();
+    constexpr int kSteps = 3000;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) world.stepSimulation(0.02f, 0, 0.02f);
+    const double stepUs = std::chrono::duration<double, std::micro>(Clock::now() - t0).count() / kSteps;
+    const double floorUs = crowdUs + stepUs * (kFrame / 0.02);
+    state.counters["frame_us"] = Mean(frames);
+    state.counters["frame_med_us"] = Median(frames);
+    state.counters["bullet_step_us"] = stepUs;
+    state.counters["detour_us"] = crowdUs;
+    state.counters["floor_us"] = floorUs;
+    state.counters["ratio"] = floorUs > 0 ? Mean(frames) / floorUs : 0;
+    state.counters["colliders"] = physics->colliderCount();
+    Stop(e);
+}
+BENCHMARK(BM_LibraryFloor)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(3 * 60 * 60);
+
 // CPU seconds of every thread of the process (llvmpipe's rasteriser threads included).
 double ProcessCpuSeconds() {
     rusage u{};
@@ -316,6 +366,54 @@ BENCHMARK(BM_View)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
+
+// Where the windowed game's memory goes (quality 2, the player in the yard, 600 frames in), in MB:
+// the process's resident and peak sizes; the C heap in use (the game's objects and the software
+// driver's copies both live there); what the game handed the GL (mesh buffers, textures with mips,
+// render targets: the driver's share); the sound clips' samples. Goal: peak 150 MB or less.
+// Arg 1 = 0: the same scene headless, so heap_mb there is the game's own share without a driver.
+void BM_Memory(benchmark::State& state) {
+    const int scene = static_cast<int>(state.range(0));
+    const bool window = state.range(1) != 0;
+    const char* why = "";
+    std::unique_ptr<Engine> e;
+    if (window) {
+        e = StartAtSpot(scene, kSpots[1], &why);
+    } else {
+        Random::Seed(3);
+        e = StartProgram(scene, true, "");
+        if (e && !e->scenes().LoadSceneNow(scene)) e.reset();
+        why = "the scene did not load";
+    }
+    if (!e) {
+        state.SkipWithError(why);
+        return;
+    }
+    for (auto _ : state)
+        for (int i = 0; i < 600; ++i) e->Step(kFrame);
+    auto mb = [](double bytes) { return bytes / (1024.0 * 1024.0); };
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+        std::fclose(f);
+    }
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    const struct mallinfo2 mi = mallinfo2();
+    const RenderStats s = window ? RenderSystem::Get()->stats() : RenderStats{};
+    double audio = 0;
+    for (const std::string& name : AudioClips::Names())
+        if (AudioClipPtr c = AudioClips::Find(name)) audio += static_cast<double>(c->samples.size() * sizeof(float));
+    state.counters["rss_mb"] = mb(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)));
+    state.counters["peak_mb"] = static_cast<double>(u.ru_maxrss) / 1024.0;
+    state.counters["heap_mb"] = mb(static_cast<double>(mi.uordblks + mi.hblkhd));
+    state.counters["gl_buffers_mb"] = mb(static_cast<double>(s.bufferBytes));
+    state.counters["gl_textures_mb"] = mb(static_cast<double>(s.textureBytes));
+    state.counters["gl_targets_mb"] = mb(static_cast<double>(s.targetBytes));
+    state.counters["audio_mb"] = mb(audio);
+    Stop(e);
+}
+BENCHMARK(BM_Memory)->ArgNames({"scene", "window"})->ArgsProduct({{1, 2}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Each spot's view as a PNG, to check what the figures are of.
 int WriteShots(const std::string& dir) {

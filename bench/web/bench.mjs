@@ -92,7 +92,12 @@ const measureFps = (browser, url) => onPage(browser, async (page, con) => {
   await page.waitForTimeout(8000);
   const values = con.trace.slice(from).filter((e) => e.event === 'fps').map((e) => e.value);
   if (!values.length) throw new Error('no "fps" trace events: is debug.traceFps supported?');
-  return median(values);
+  // The wasm memory only grows, so its size now is the game's peak; the JS heap is the page's.
+  const memory = await page.evaluate(() => ({
+    wasm: globalThis.Module && Module.HEAPU8 ? Module.HEAPU8.length : 0,
+    js: performance.memory ? performance.memory.usedJSHeapSize : 0,
+  }));
+  return { fps: median(values), memory };
 });
 
 const measureWasmFrame = (browser, url) => onPage(browser, async (page, con) => {
@@ -135,8 +140,10 @@ async function main() {
     row(`headless frame, wasm / native (${AUTOPLAY.route} seed ${AUTOPLAY.seed}, ${wasm.frames} frames)`,
       `${wasm.us_per_frame.toFixed(0)} us / ${nativeStats.us_per_frame.toFixed(0)} us = ${ratio.toFixed(2)}x`, '1.5x', ratio <= 1.5);
 
-    const fps = await measureFps(browser, server.url);
+    const { fps, memory } = await measureFps(browser, server.url);
     row('frames per second in the compound, 844x390 x3, default quality (software WebGL)', fps.toFixed(1), 'report', null);
+    row('peak memory in the compound: the wasm heap (its high-water mark)', `${(memory.wasm / 1048576).toFixed(1)} MB`, 'report', null);
+    row('  the page\'s JavaScript heap in use', `${(memory.js / 1048576).toFixed(1)} MB`, 'report', null);
   } finally {
     await browser.close();
     await server.stop();

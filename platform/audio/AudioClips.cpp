@@ -1,8 +1,16 @@
 // AudioClips.cpp -- the name map behind AudioClips and clip fields in scene data.
 #include "platform/audio/AudioClips.h"
 
+#include <algorithm>
 #include <cassert>
+#include <deque>
 #include <map>
+#include <memory>
+#include <mutex>
+#if !defined(__EMSCRIPTEN__)
+#include <atomic>
+#include <thread>
+#endif
 
 #include "platform/core/App.h"
 #include "platform/core/Log.h"
@@ -11,9 +19,68 @@
 namespace engine {
 
 namespace {
+// A deferred clip: whoever comes first (the worker or Find) builds it under its lock.
+struct Pending {
+    std::mutex m;
+    std::function<AudioClipPtr()> make;
+    AudioClipPtr clip;
+    bool done = false;
+    AudioClipPtr Get() {
+        std::lock_guard<std::mutex> l(m);
+        if (!done) {
+            clip = make();
+            make = nullptr;
+            done = true;
+        }
+        return clip;
+    }
+};
+
 struct Library {
     std::string dir;  // empty: <App::dataPath()>/sounds
     std::map<std::string, AudioClipPtr, std::less<>> clips;  // null: a failed read, not retried
+    std::map<std::string, std::shared_ptr<Pending>, std::less<>> pending;
+#if !defined(__EMSCRIPTEN__)
+    std::mutex queueMutex;
+    std::deque<std::shared_ptr<Pending>> queue;
+    std::thread worker;
+    std::atomic<bool> stop{false};
+    void Work() {
+        for (;;) {
+            std::shared_ptr<Pending> p;
+            {
+                std::lock_guard<std::mutex> l(queueMutex);
+                if (queue.empty() || stop) return;
+                p = std::move(queue.front());
+                queue.pop_front();
+            }
+            p->Get();
+        }
+    }
+    void Enqueue(std::shared_ptr<Pending> p) {
+        std::lock_guard<std::mutex> l(queueMutex);
+        queue.push_back(std::move(p));
+        if (queue.size() == 1 && !worker.joinable()) worker = std::thread([this] { Work(); });
+    }
+    void StopWorker() {
+        stop = true;
+        if (worker.joinable()) worker.join();  // at most the clip being built
+        std::lock_guard<std::mutex> l(queueMutex);
+        queue.clear();
+        stop = false;
+    }
+    ~Library() { StopWorker(); }
+#endif
+    void ReapWorker() {
+#if !defined(__EMSCRIPTEN__)
+        // A finished worker is joined so the next deferred clip can start a new one.
+        std::unique_lock<std::mutex> l(queueMutex);
+        if (queue.empty() && worker.joinable()) {
+            l.unlock();
+            worker.join();
+        }
+#endif
+    }
 };
 Library& L() {
     static Library l;
@@ -25,13 +92,34 @@ std::string Directory() { return L().dir.empty() ? App::dataPath() + "/sounds" :
 void AudioClips::Register(AudioClipPtr clip) {
     assert(clip && "AudioClips::Register needs a clip");
     if (clip->name.empty()) Log::Warning("AudioClips: registering a clip without a name");
+    L().pending.erase(clip->name);
     L().clips[clip->name] = std::move(clip);
+}
+
+void AudioClips::RegisterDeferred(std::string name, std::function<AudioClipPtr()> make) {
+    assert(make && "AudioClips::RegisterDeferred needs a builder");
+    Library& lib = L();
+    lib.ReapWorker();
+    lib.clips.erase(name);
+    auto p = std::make_shared<Pending>();
+    p->make = std::move(make);
+    lib.pending[std::move(name)] = p;
+#if !defined(__EMSCRIPTEN__)
+    lib.Enqueue(std::move(p));
+#endif
 }
 
 AudioClipPtr AudioClips::Find(std::string_view name) {
     if (name.empty()) return nullptr;
     auto& m = L().clips;
     if (auto it = m.find(name); it != m.end()) return it->second;
+    if (auto it = L().pending.find(name); it != L().pending.end()) {
+        std::shared_ptr<Pending> p = it->second;
+        L().pending.erase(it);
+        AudioClipPtr clip = p->Get();
+        m.emplace(std::string(name), clip);
+        return clip;
+    }
     AudioClipPtr clip = AudioClip::LoadWav(Directory() + "/" + std::string(name) + ".wav", std::string(name));
     if (!clip) Log::Warning("AudioClips: no clip named \"" + std::string(name) + "\"");
     m.emplace(std::string(name), clip);
@@ -39,6 +127,7 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
 }
 
 bool AudioClips::Has(std::string_view name) {
+    if (L().pending.contains(name)) return true;
     auto it = L().clips.find(name);
     return it != L().clips.end() && it->second;
 }
@@ -47,6 +136,8 @@ std::vector<std::string> AudioClips::Names() {
     std::vector<std::string> out;
     for (auto& [n, c] : L().clips)
         if (c) out.push_back(n);
+    for (auto& [n, p] : L().pending) out.push_back(n);
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -55,7 +146,13 @@ void AudioClips::SetDirectory(std::string dir) {
     std::erase_if(L().clips, [](auto& kv) { return !kv.second; });
 }
 
-void AudioClips::Clear() { L().clips.clear(); }
+void AudioClips::Clear() {
+#if !defined(__EMSCRIPTEN__)
+    L().StopWorker();
+#endif
+    L().pending.clear();
+    L().clips.clear();
+}
 
 void AudioClips::Field(Reflector& r, const char* name, AudioClipPtr& clip) {
     std::string n = clip ? clip->name : std::string();

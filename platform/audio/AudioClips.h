@@ -2,6 +2,7 @@
 // a name not registered is read once from <dir>/<name>.wav (default <App::dataPath()>/sounds).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,10 @@ class AudioClips {
 public:
     // Replaces a clip of the same name; sources already playing the old one finish it.
     static void Register(AudioClipPtr clip);
+    // Registers a clip built by `make` (a pure function) off the start-up path: natively a worker
+    // thread builds the deferred clips in registration order; Find of one not built yet builds it
+    // at once or waits for the worker. Has and Names count it from now.
+    static void RegisterDeferred(std::string name, std::function<AudioClipPtr()> make);
     // Null, with one warning per name, when neither registered nor readable.
     static AudioClipPtr Find(std::string_view name);
     static bool Has(std::string_view name);

@@ -19,7 +19,13 @@ public:
 
     static ComponentRegistry& Get();
 
-    template <class T> void Add() { Add(T::kTypeName, [] { return std::make_unique<T>(); }); }
+    template <class T> void Add() {
+        Add(T::kTypeName, [] {
+            auto c = std::make_unique<T>();
+            c->template StampType<T>();
+            return c;
+        });
+    }
     void Add(std::string name, Factory f);
     bool Has(std::string_view name) const;
     std::unique_ptr<Component> Create(std::string_view name) const;

@@ -63,11 +63,17 @@ Object* Object::Resolve(Handle h) {
 
 size_t Object::LiveCount() { return g_live; }
 
+uint32_t detail::NextComponentTypeIndex() {
+    static uint32_t next = 0;
+    return ++next;
+}
+
 // ---------------------------------------------------------------- Transform
 
 void Transform::MarkDirty() {
     dirty_ = true;
     version_ = ++g_transformVersion;
+    if (hook_) hook_(hookContext_);
     for (Transform* c : children_) c->MarkDirty();
 }
 
@@ -350,7 +356,9 @@ void GameObject::SetLayer(int layer) {
         Log::Warning("GameObject '" + name + "': layer " + std::to_string(layer) + " clamped to 0..31");
         layer = std::clamp(layer, 0, 31);
     }
+    if (layer_ == layer) return;
     layer_ = layer;
+    if (transform_.hook_) transform_.hook_(transform_.hookContext_);
 }
 
 void GameObject::SetActive(bool active) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -159,6 +160,13 @@ public:
 
     // Bumped on any change to this transform or an ancestor; lets systems skip unchanged objects.
     uint64_t version() const;
+    // One watcher (the physics world), called on any change to this pose (an ancestor's included)
+    // or to the object's layer, so the watcher keeps a list of changed objects instead of polling all.
+    using ChangeHook = void (*)(void* context);
+    void SetChangeHook(ChangeHook hook, void* context) {
+        hook_ = hook;
+        hookContext_ = context;
+    }
 
 private:
     friend class GameObject;
@@ -173,7 +181,19 @@ private:
     mutable Mat4 world_;
     mutable bool dirty_ = true;
     mutable uint64_t version_ = 1;
+    ChangeHook hook_ = nullptr;
+    void* hookContext_ = nullptr;
 };
+
+namespace detail {
+uint32_t NextComponentTypeIndex();
+// A small number per concrete component type, stamped where the type is known (AddComponent<T>,
+// the registry's factories), so a type test is a table read instead of dynamic_cast's name compares.
+template <class T> uint32_t ComponentTypeIndex() {
+    static const uint32_t index = NextComponentTypeIndex();
+    return index;
+}
+}  // namespace detail
 
 // Base of every behaviour attached to a GameObject.
 class Component : public Object {
@@ -225,10 +245,15 @@ public:
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
     template <class T> T* GetComponentInParent(bool includeInactive = false) const;
 
+    // This component as a T, or null.
+    template <class T> T* As();
+    template <class T> void StampType() { typeIndex_ = detail::ComponentTypeIndex<T>(); }
+
 private:
     friend class GameObject;
     friend class Engine;
     GameObject* owner_ = nullptr;
+    uint32_t typeIndex_ = 0;  // 0: not stamped, type tests fall back to dynamic_cast
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
@@ -267,6 +292,7 @@ public:
     template <class T, class... Args>
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        c->template StampType<T>();
         T* p = c.get();
         AttachComponent(std::move(c));
         return p;
@@ -277,12 +303,12 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) return p;
+            if (auto* p = c->template As<T>()) return p;
         return nullptr;
     }
     template <class T> void GetComponents(std::vector<T*>& out) const {
         for (auto& c : components_)
-            if (auto* p = dynamic_cast<T*>(c.get())) out.push_back(p);
+            if (auto* p = c->template As<T>()) out.push_back(p);
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
@@ -337,6 +363,19 @@ template <class T> T* GameObject::GetComponentInParent(bool includeInactive) con
         if (includeInactive || t->gameObject().activeInHierarchy())
             if (T* p = t->gameObject().GetComponent<T>()) return p;
     return nullptr;
+}
+template <class T> T* Component::As() {
+    if constexpr (std::is_base_of_v<Component, T>) {
+        if (typeIndex_ != 0) {
+            // Per asked-for type: whether each stamped type is one (-1: not asked yet).
+            static std::vector<int8_t> isA;
+            if (typeIndex_ >= isA.size()) isA.resize(typeIndex_ + 1, -1);
+            int8_t& m = isA[typeIndex_];
+            if (m < 0) m = dynamic_cast<T*>(this) != nullptr;
+            return m ? static_cast<T*>(this) : nullptr;
+        }
+    }
+    return dynamic_cast<T*>(this);
 }
 template <class T> T* Component::GetComponent() const { return owner_->GetComponent<T>(); }
 template <class T> T* Component::GetComponentInChildren(bool inc) const { return owner_->GetComponentInChildren<T>(inc); }

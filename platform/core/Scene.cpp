@@ -289,6 +289,20 @@ void ForEachObject(const std::function<void(GameObject&)>& f, bool includeInacti
     });
 }
 
+GameObject* FindFirstObject(const std::function<bool(GameObject&)>& f, bool includeInactive) {
+    Engine* eng = Engine::TryGet();
+    if (!eng) return nullptr;
+    GameObject* found = nullptr;
+    eng->scenes().ForEachScene([&](const Scene& s) {
+        for (size_t i = 0; !found && i < s.objects().size(); ++i) {
+            GameObject& g = *s.objects()[i];
+            if (g.destroying()) continue;
+            if ((includeInactive || g.activeInHierarchy()) && f(g)) found = &g;
+        }
+    });
+    return found;
+}
+
 GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) {
     if (nameOrPath.empty()) return nullptr;
     std::string_view path = nameOrPath;
@@ -296,10 +310,7 @@ GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) {
     size_t slash = path.find('/');
     GameObject* found = nullptr;
     if (slash == std::string_view::npos) {
-        ForEachObject([&](GameObject& g) {
-            if (!found && g.name == path) found = &g;
-        }, includeInactive);
-        return found;
+        return FindFirstObject([&](GameObject& g) { return g.name == path; }, includeInactive);
     }
     std::string_view rootName = path.substr(0, slash), rest = path.substr(slash + 1);
     Engine* eng = Engine::TryGet();
@@ -320,11 +331,7 @@ GameObject* FindObject(std::string_view nameOrPath, bool includeInactive) {
 }
 
 GameObject* FindWithTag(std::string_view tag) {
-    GameObject* found = nullptr;
-    ForEachObject([&](GameObject& g) {
-        if (!found && g.tag == tag) found = &g;
-    });
-    return found;
+    return FindFirstObject([&](GameObject& g) { return g.tag == tag; });
 }
 
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) {

@@ -128,12 +128,12 @@ GameObject* FindObject(std::string_view nameOrPath, bool includeInactive = false
 GameObject* FindWithTag(std::string_view tag);
 std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
 void ForEachObject(const std::function<void(GameObject&)>& f, bool includeInactive = false);
+// Visits objects in ForEachObject's order until `f` returns true; returns that object or null.
+GameObject* FindFirstObject(const std::function<bool(GameObject&)>& f, bool includeInactive = false);
 
 template <class T> T* FindObjectOfType(bool includeInactive = false) {
     T* found = nullptr;
-    ForEachObject([&](GameObject& g) {
-        if (!found) found = g.GetComponent<T>();
-    }, includeInactive);
+    FindFirstObject([&](GameObject& g) { return (found = g.GetComponent<T>()) != nullptr; }, includeInactive);
     return found;
 }
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {

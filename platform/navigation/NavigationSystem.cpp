@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "platform/core/DebugDraw.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
+#include "platform/navigation/NavBake.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/navigation/NavMeshObstacle.h"
 #include "platform/navigation/TiledNavMesh.h"
@@ -198,6 +200,7 @@ struct NavigationSystem::Impl {
     std::vector<NavMeshObstacle*> obstacles;
     GeometrySource source;
     TiledNavMesh::BuildStats stats;
+    double crowdSeconds = 0;
     NavSettings settings;
     std::vector<ObstaclePose> blockers;
     dtPolyRef polys[kMaxPathPolys];
@@ -504,7 +507,9 @@ struct NavigationSystem::Impl {
 
         if (TrackObstacles(dt)) mesh.UpdateObstacles();
         if (dt > 0) {
+            const auto t0 = std::chrono::steady_clock::now();
             crowd->update(dt, nullptr);
+            crowdSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             BlockByObstacles();
         }
 
@@ -587,6 +592,7 @@ bool NavigationSystem::hasMesh() const { return impl_->mesh.valid(); }
 const NavSettings& NavigationSystem::settings() const { return impl_->settings; }
 int NavigationSystem::polygonCount() const { return hasMesh() ? impl_->stats.polygons : 0; }
 double NavigationSystem::lastBuildMilliseconds() const { return impl_->stats.milliseconds; }
+double NavigationSystem::crowdUpdateSeconds() const { return impl_->crowdSeconds; }
 int NavigationSystem::crowdAgentCount() const {
     int n = 0;
     for (NavMeshAgent* a : impl_->agents) n += a->crowdIndex_ >= 0 ? 1 : 0;
@@ -607,12 +613,23 @@ void NavigationSystem::Clear() {
     m.mesh.Clear();
 }
 
-bool NavigationSystem::Build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& s) {
+bool NavigationSystem::builtFromBake() const { return hasMesh() && impl_->stats.fromBake; }
+
+bool NavigationSystem::WriteBake(const std::string& path, std::string* error) const {
+    if (!hasMesh()) {
+        if (error) *error = "no walkable mesh to bake";
+        return false;
+    }
+    return impl_->mesh.Bake().Write(path, error);
+}
+
+bool NavigationSystem::Build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& s,
+                             const NavBake* bake) {
     Impl& m = *impl_;
     Clear();
     m.settings = s;
-    if (!m.mesh.Build(verts, tris, s, m.stats)) return false;
-    Log::Info("navigation: built " + std::to_string(m.stats.polygons) + " polygons in " +
+    if (!m.mesh.Build(verts, tris, s, m.stats, bake)) return false;
+    Log::Info(std::string("navigation: ") + (m.stats.fromBake ? "loaded " : "built ") + std::to_string(m.stats.polygons) + " polygons in " +
               std::to_string(m.stats.tilesX) + "x" + std::to_string(m.stats.tilesZ) + " tiles (" +
               std::to_string(m.stats.layers) + " layers) from " + std::to_string(m.stats.trianglesUsed) +
               " triangles in " + std::to_string(m.stats.milliseconds) + " ms");
@@ -679,7 +696,19 @@ void NavigationSystem::OnSceneLoaded(Scene& scene) {
         m.settings = s;
         return;
     }
-    Build(verts, tris, s);
+    // A scene file's bake is used only when it was made from this very geometry and settings.
+    NavBake bake;
+    bool haveBake = false;
+    if (useBakes_ && !scene.path().empty()) {
+        const std::string path = NavBake::PathForScene(scene.path());
+        std::string why;
+        haveBake = NavBake::Read(path, bake, &why);
+        if (!haveBake)
+            Log::Info("navigation: no usable bake " + path + " (" + why + "); building the mesh");
+        else if (bake.geometryHash != NavBake::HashOf(verts, tris, s))
+            Log::Info("navigation: the bake " + path + " is stale (the geometry or settings changed); building the mesh");
+    }
+    Build(verts, tris, s, haveBake ? &bake : nullptr);
 }
 
 void NavigationSystem::OnSceneUnloading(Scene&) { Clear(); }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -13,6 +14,8 @@
 #include "platform/navigation/NavSettings.h"
 
 namespace engine {
+
+struct NavBake;
 
 class NavMeshAgent;
 class NavMeshObstacle;
@@ -40,7 +43,14 @@ public:
 
     // Replaces the mesh with one built from `tris` over `verts`; agents and carving obstacles
     // rejoin it (agents keep their destinations). False when nothing walkable came out.
-    bool Build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& settings);
+    bool Build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& settings,
+               const NavBake* bake = nullptr);
+    // Scene loads read the scene's bake file (on by default); the bake tool turns this off.
+    void SetUseBakes(bool use) { useBakes_ = use; }
+    // Whether the current mesh came from a bake file that matched the scene (else Recast built it).
+    bool builtFromBake() const;
+    // Writes the current mesh's bake (what the tools commit under data/navmesh).
+    bool WriteBake(const std::string& path, std::string* error) const;
     // Drops the mesh; agents stay registered and rejoin the next one.
     void Clear();
     void SetGeometrySource(GeometrySource source);
@@ -49,6 +59,8 @@ public:
     const NavSettings& settings() const;
     int polygonCount() const;
     double lastBuildMilliseconds() const;
+    // Seconds spent inside Detour's own crowd update since this system started: the library's floor.
+    double crowdUpdateSeconds() const;
     int crowdAgentCount() const;
 
     // Nearest mesh point within `maxDistance` of `point`.
@@ -74,6 +86,7 @@ public:
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
+    bool useBakes_ = true;
 };
 
 }  // namespace engine

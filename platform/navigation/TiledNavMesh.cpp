@@ -106,11 +106,13 @@ void TiledNavMesh::Clear() {
 }
 
 bool TiledNavMesh::Build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& s,
-                         BuildStats& stats) {
+                         BuildStats& stats, const NavBake* bake) {
     const auto t0 = std::chrono::steady_clock::now();
     Clear();
     stats = {};
     settings_ = s;
+    stats.geometryHash = geometryHash_ = NavBake::HashOf(verts, tris, s);
+    stats.fromBake = bake && bake->geometryHash == stats.geometryHash;
 
     // Validate the soup: drop triangles with bad indices, non-finite corners or no area.
     const int nverts = static_cast<int>(verts.size());
@@ -251,7 +253,20 @@ bool TiledNavMesh::Build(const std::vector<Vec3>& verts, const std::vector<int>&
     RecastLog ctx;
     std::vector<const Triangle*> inTile;
     inTile.reserve(triangles.size());
-    for (int ty = 0; ty < th; ++ty) {
+    if (stats.fromBake) {
+        for (const auto& layer : bake->layers) {
+            auto* data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(layer.size()), DT_ALLOC_PERM));
+            if (!data) break;
+            std::memcpy(data, layer.data(), layer.size());
+            if (dtStatusFailed(tileCache_->addTile(data, static_cast<int>(layer.size()), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+                dtFree(data);
+                Log::Warning("navigation build: the bake holds a layer the tile cache refuses");
+                continue;
+            }
+            ++stats.layers;
+        }
+    }
+    for (int ty = 0; !stats.fromBake && ty < th; ++ty) {
         for (int tx = 0; tx < tw; ++tx) {
             rcConfig tcfg = cfg;
             tcfg.bmin[0] = bmin[0] + static_cast<float>(tx) * tcs - static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -346,6 +361,18 @@ bool TiledNavMesh::Build(const std::vector<Vec3>& verts, const std::vector<int>&
         return false;
     }
     return true;
+}
+
+NavBake TiledNavMesh::Bake() const {
+    NavBake b;
+    if (!tileCache_) return b;
+    b.geometryHash = geometryHash_;
+    for (int i = 0; i < tileCache_->getTileCount(); ++i) {
+        const dtCompressedTile* t = tileCache_->getTile(i);
+        if (!t || !t->header || !t->data) continue;
+        b.layers.emplace_back(t->data, t->data + t->dataSize);
+    }
+    return b;
 }
 
 dtObstacleRef TiledNavMesh::AddBox(Vec3 bmin, Vec3 bmax) {

@@ -10,6 +10,7 @@
 #include <DetourTileCache.h>
 
 #include "platform/core/Math.h"
+#include "platform/navigation/NavBake.h"
 #include "platform/navigation/NavSettings.h"
 
 namespace engine {
@@ -23,6 +24,8 @@ public:
         int trianglesUsed = 0;
         int trianglesSkipped = 0;   // degenerate, non-finite or out-of-range indices
         double milliseconds = 0;
+        uint64_t geometryHash = 0;  // NavBake::HashOf the inputs
+        bool fromBake = false;      // the layers came from a matching bake, not from Recast
     };
 
     TiledNavMesh();
@@ -32,8 +35,11 @@ public:
 
     // Builds every tile from the triangle soup. False (and an empty mesh) when nothing walkable
     // came out or Detour refused the parameters; bad triangles are skipped, not fatal.
+    // With a bake whose hash matches the inputs, its layers stand in for the voxelisation.
     bool Build(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& s,
-               BuildStats& stats);
+               BuildStats& stats, const NavBake* bake = nullptr);
+    // The tile cache's layers with the hash of what they were built from; empty without a mesh.
+    NavBake Bake() const;
     void Clear();
     bool valid() const { return navMesh_ != nullptr; }
 
@@ -61,6 +67,7 @@ private:
     dtTileCache* tileCache_ = nullptr;
     dtQueryFilter filter_;
     NavSettings settings_;
+    uint64_t geometryHash_ = 0;
 };
 
 }  // namespace engine

@@ -280,9 +280,7 @@ bool Same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b));
 bool Same(Vec3 a, Vec3 b) { return Same(a.x, b.x) && Same(a.y, b.y) && Same(a.z, b.z); }
 
 // Whether a collider's fields differ from those its shape was built with (polled: they are plain fields).
-bool ParamsChanged(const ColliderProxy& p) {
-    const ShapeParams& s = p.params;
-    const Collider& c = *p.collider;
+bool ParamsChanged(const Collider& c, const ShapeParams& s) {
     if (!Same(c.center, s.center)) return true;
     switch (s.type) {
         case ColliderType::Box:
@@ -354,6 +352,7 @@ BulletWorld::BulletWorld() {
 
 BulletWorld::~BulletWorld() {
     for (ObjectRecord* rec : records_) {
+        rec->go->transform().SetChangeHook(nullptr, nullptr);
         RemoveEntries(*rec);
         for (auto& p : rec->colliders) p->collider->proxy_ = nullptr;
         if (rec->body) rec->body->body->proxy_ = nullptr;
@@ -375,13 +374,30 @@ ObjectRecord& BulletWorld::RecordFor(GameObject& go) {
         slot->go = &go;
         slot->layer = go.layer();
         slot->slot = records_.size();
+        slot->world = this;
         records_.push_back(slot.get());
+        go.transform().SetChangeHook(&BulletWorld::ObjectChanged, slot.get());
     }
     return *slot;
 }
 
+void BulletWorld::ObjectChanged(void* record) {
+    auto* rec = static_cast<ObjectRecord*>(record);
+    if (rec->changed) return;
+    rec->changed = true;
+    rec->world->changed_.push_back(rec);
+}
+
+void BulletWorld::RemoveProxy(ColliderProxy& p) {
+    watches_[p.slot] = watches_.back();
+    watches_[p.slot].proxy->slot = p.slot;
+    watches_.pop_back();
+}
+
 void BulletWorld::DropRecordIfEmpty(ObjectRecord& rec) {
     if (!rec.colliders.empty() || rec.body) return;
+    rec.go->transform().SetChangeHook(nullptr, nullptr);
+    if (rec.changed) std::erase(changed_, &rec);
     RemoveEntries(rec);
     size_t i = rec.slot;
     records_[i] = records_.back();
@@ -399,6 +415,8 @@ void BulletWorld::AddCollider(Collider& c) {
     p->collider = &c;
     p->object = &rec;
     p->params = ReadParams(c);
+    p->slot = watches_.size();
+    watches_.push_back({&c, p.get(), p->params});
     c.proxy_ = p.get();
     rec.colliders.push_back(std::move(p));
     RebuildObject(rec);
@@ -411,6 +429,7 @@ void BulletWorld::RemoveCollider(Collider& c) {
     std::vector<PairState> exits = TakePairsOf(c.handle());
     RemoveEntries(rec);
     c.proxy_ = nullptr;
+    RemoveProxy(*p);
     std::erase_if(rec.colliders, [p](const std::unique_ptr<ColliderProxy>& q) { return q.get() == p; });
     if (rec.colliders.empty() && !rec.body) {
         DropRecordIfEmpty(rec);
@@ -501,6 +520,7 @@ void BulletWorld::UnloadScene(Scene& scene) {
         for (auto& p : rec->colliders) {
             TakePairsOf(p->collider->handle());  // dropped without events
             p->collider->proxy_ = nullptr;
+            RemoveProxy(*p);
         }
         rec->colliders.clear();
         if (rec->body) rec->body->body->proxy_ = nullptr;
@@ -809,10 +829,11 @@ void BulletWorld::RebuildObject(ObjectRecord& rec) {
     }
     rec.poseValid = true;
     for (auto& p : rec.colliders) {
-        const bool changed = ParamsChanged(*p);
+        const bool changed = ParamsChanged(*p->collider, p->params);
         if (!p->shape || changed || !(p->scale == pose.scale)) {
             if (changed) p->warned = false;  // new data earns a new warning
             p->params = ReadParams(*p->collider);
+            watches_[p->slot].params = p->params;
             BuildShape(*p, pose.scale);
         }
     }
@@ -840,12 +861,6 @@ void BulletWorld::RebuildObject(ObjectRecord& rec) {
 void BulletWorld::SyncObject(ObjectRecord& rec) {
     GameObject& go = *rec.go;
     rec.layer = go.layer();
-    // Collider fields are plain members, so edits are found by polling here.
-    for (auto& p : rec.colliders)
-        if (ParamsChanged(*p)) {
-            RebuildObject(rec);
-            return;
-        }
     const uint64_t v = go.transform().version();
     if (v == rec.version) return;
     rec.version = v;
@@ -884,7 +899,19 @@ void BulletWorld::SyncObject(ObjectRecord& rec) {
 }
 
 void BulletWorld::SyncAll() {
-    for (size_t i = 0; i < records_.size(); ++i) SyncObject(*records_[i]);
+    // Collider fields are plain members, so edits are found by polling; a rebuild reads the pose.
+    for (size_t i = 0; i < watches_.size(); ++i)
+        if (ParamsChanged(*watches_[i].collider, watches_[i].params)) RebuildObject(*watches_[i].proxy->object);
+    // Moved or relayered objects only, in the records' order as a full pass would meet them.
+    if (!changed_.empty()) {
+        std::vector<ObjectRecord*> changed;
+        changed.swap(changed_);
+        std::sort(changed.begin(), changed.end(), [](auto* a, auto* b) { return a->slot < b->slot; });
+        for (ObjectRecord* rec : changed) {
+            rec->changed = false;
+            SyncObject(*rec);
+        }
+    }
     syncedFrame_ = Time::frameCount();
     syncedStep_ = step_;
 }

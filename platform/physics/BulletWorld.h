@@ -61,6 +61,14 @@ struct ColliderProxy {
     btTransform local = btTransform::getIdentity();  // offset from the object's pose
     bool valid = false;
     bool warned = false;
+    size_t slot = 0;  // index in BulletWorld::watches_
+};
+
+// A collider's fields as its shape was built, packed with the others for the per-sync poll.
+struct ParamWatch {
+    const Collider* collider = nullptr;
+    ColliderProxy* proxy = nullptr;
+    ShapeParams params{};
 };
 
 struct BodyProxy {
@@ -108,7 +116,9 @@ struct ObjectRecord {
     uint64_t version = 0;
     int layer = 0;
     bool poseValid = true;
+    bool changed = false;  // queued in BulletWorld::changed_
     size_t slot = 0;  // index in BulletWorld::records_
+    class BulletWorld* world = nullptr;
 };
 
 class BulletWorld {
@@ -187,6 +197,8 @@ private:
     Entry* MakeEntry(ObjectRecord& rec, EntryKind kind, std::vector<ColliderProxy*> proxies, const Pose& pose);
     btTransform EntryTransform(const Entry& e, const Pose& pose) const;
     void SyncObject(ObjectRecord& rec);
+    static void ObjectChanged(void* record);
+    void RemoveProxy(ColliderProxy& p);
     void SaveVelocities(ObjectRecord& rec);
     void WriteBackDynamics();
     void ScanContacts();
@@ -207,6 +219,9 @@ private:
 
     std::unordered_map<const GameObject*, std::unique_ptr<ObjectRecord>> byObject_;
     std::vector<ObjectRecord*> records_;
+    // Every collider, for the poll of their plain fields; the records whose pose or layer changed.
+    std::vector<ParamWatch> watches_;
+    std::vector<ObjectRecord*> changed_;
     std::vector<Entry*> dynamics_;
     std::unordered_map<uint64_t, PairState> pairs_;
     uint32_t step_ = 0;

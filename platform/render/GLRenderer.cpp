@@ -327,12 +327,19 @@ GLuint Link(const char* vs, const char* fs, std::string* error) {
     return p;
 }
 
+// Bytes handed to the GL for storage (the driver's copies), for the memory accounting.
+size_t g_bufferBytes = 0;
+size_t g_textureBytes = 0;
+
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     uint64_t revision = 0;
+    size_t bytes = 0;
     std::weak_ptr<Mesh> owner;
     void Release() {
+        g_bufferBytes -= std::min(g_bufferBytes, bytes);
+        bytes = 0;
         if (ibo) glDeleteBuffers(1, &ibo);
         if (vbo) glDeleteBuffers(1, &vbo);
         if (vao) glDeleteVertexArrays(1, &vao);
@@ -363,6 +370,9 @@ struct GpuMesh {
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)), vertices.data(), usage);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)), indices.data(), usage);
         count = static_cast<GLsizei>(indices.size());
+        g_bufferBytes -= std::min(g_bufferBytes, bytes);
+        bytes = vertices.size() * sizeof(MeshVertex) + indices.size() * sizeof(uint32_t);
+        g_bufferBytes += bytes;
     }
 };
 
@@ -515,6 +525,7 @@ struct GLRenderer::Impl {
         for (auto& g : batchGpu) g.Release();
         for (auto& [id, g] : moverGpu) g.Release();
         for (auto& [k, t] : textures) glDeleteTextures(1, &t);
+        g_textureBytes = 0;
         if (white) glDeleteTextures(1, &white);
         if (fbo) glDeleteFramebuffers(1, &fbo);
         if (colorTex) glDeleteTextures(1, &colorTex);
@@ -610,6 +621,7 @@ struct GLRenderer::Impl {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
             glGenerateMipmap(GL_TEXTURE_2D);
         });
+        g_textureBytes += static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4 * 4 / 3;  // with mips
         // Nearest mip level: trilinear doubles the texel fetches for little visible gain here.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -801,6 +813,11 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     const RenderPipeline& pl = *in.pipeline;
     ++d.frame;
     st = {};
+    st.bufferBytes = g_bufferBytes;
+    st.textureBytes = g_textureBytes;
+    // The scene and post targets (colour and depth) and the shadow map.
+    st.targetBytes = static_cast<size_t>(d.fboW) * static_cast<size_t>(d.fboH) * 4 * 3 +
+                     static_cast<size_t>(d.shadowSize) * static_cast<size_t>(d.shadowSize) * 4;
     const int W = std::max(1, in.drawableWidth), H = std::max(1, in.drawableHeight);
     float scale = std::clamp(pl.resolutionScale, 0.25f, 1.0f);
     const int sw = std::max(1, static_cast<int>(static_cast<float>(W) * scale + 0.5f));

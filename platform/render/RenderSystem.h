@@ -50,6 +50,9 @@ struct RenderStats {
     bool shadows = false;
     bool postProcessing = false;
     int sceneWidth = 0, sceneHeight = 0;  // after the resolution scale
+    // Storage handed to the GL (the driver keeps its own copy): mesh buffers, textures with
+    // their mips, and the render targets.
+    size_t bufferBytes = 0, textureBytes = 0, targetBytes = 0;
 };
 
 class RenderSystem final : public System {

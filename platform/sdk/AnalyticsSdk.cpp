@@ -148,7 +148,11 @@ public:
         return;
 #endif
         std::thread t([this, result, delay, done = std::move(done)] {
-            std::this_thread::sleep_for(std::chrono::duration<float>(delay < 0 ? 0 : delay));
+            {
+                // Shutdown cuts the wait short rather than joining a sleeping thread at exit.
+                std::unique_lock<std::mutex> l(m_);
+                cv_.wait_for(l, std::chrono::duration<float>(delay < 0 ? 0 : delay), [this] { return stop_; });
+            }
             status_ = result;
             if (done) done(result);
         });

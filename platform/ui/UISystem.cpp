@@ -152,7 +152,13 @@ struct UISystem::Impl {
     bool inspector = false;
     bool keyDown[static_cast<int>(UIKey::Count)] = {};
     DebugInspector inspectorView;
-    std::vector<ImDrawList*> lists;
+    std::vector<ImDrawList*> lists;        // what drawData points at: canvas lists, then debug lists
+    std::vector<ImDrawList*> canvasLists;
+    std::vector<ImDrawList*> debugLists;
+    size_t canvasVertices = 0;
+    // Headless, nothing draws the canvas lists: they are built only when someone asks for them.
+    bool canvasPending = false;
+    void AssembleDrawData();
     ImDrawData drawData;
     size_t vertices = 0;
     bool gl = false;
@@ -534,7 +540,14 @@ void UISystem::OnUI(float) {
     ImGui::SetCurrentContext(impl_->imgui);
     if (!impl_->frameOpen) impl_->BeginImGuiFrame();
     UpdateLayoutAndEvents();
-    BuildDrawLists();
+    if (impl_->render || impl_->gl) {
+        BuildDrawLists();
+    } else {
+        impl_->canvasLists.clear();
+        impl_->canvasVertices = 0;
+        impl_->canvasPending = true;
+        FinishImGuiFrame();
+    }
 }
 
 void UISystem::UpdateLayoutAndEvents() {
@@ -948,10 +961,16 @@ void UISystem::Impl::Dispatch() {
 // ---------------------------------------------------------------- drawing
 
 void UISystem::BuildDrawLists() {
+    BuildCanvasLists();
+    FinishImGuiFrame();
+}
+
+void UISystem::BuildCanvasLists() {
     Impl& I = *impl_;
     ImGui::SetCurrentContext(I.imgui);
-    I.lists.clear();
-    I.vertices = 0;
+    I.canvasPending = false;
+    I.canvasLists.clear();
+    I.canvasVertices = 0;
     void* fontTex = uifonts::TextureId();
     UIDropdown* pop = popup();
     for (auto& tp : I.trees) {
@@ -998,22 +1017,32 @@ void UISystem::BuildDrawLists() {
         dl->PopClipRect();
         dl->PopTextureID();
         if (dl->VtxBuffer.Size > 0) {
-            I.lists.push_back(dl);
-            I.vertices += static_cast<size_t>(dl->VtxBuffer.Size);
+            I.canvasLists.push_back(dl);
+            I.canvasVertices += static_cast<size_t>(dl->VtxBuffer.Size);
         }
     }
+}
 
+void UISystem::FinishImGuiFrame() {
+    Impl& I = *impl_;
+    ImGui::SetCurrentContext(I.imgui);
     // The debug GUI draws over everything.
     DebugGui::CloseOpenScopes();
     if (I.inspector) I.inspectorView.Draw(&I.inspector);
     ImGui::Render();
     I.frameOpen = false;
-    ImDrawData* dbg = ImGui::GetDrawData();
-    if (dbg)
-        for (int i = 0; i < dbg->CmdListsCount; ++i) {
-            I.lists.push_back(dbg->CmdLists[i]);
-            I.vertices += static_cast<size_t>(dbg->CmdLists[i]->VtxBuffer.Size);
-        }
+    I.debugLists.clear();
+    if (ImDrawData* dbg = ImGui::GetDrawData())
+        for (int i = 0; i < dbg->CmdListsCount; ++i) I.debugLists.push_back(dbg->CmdLists[i]);
+    I.AssembleDrawData();
+}
+
+void UISystem::Impl::AssembleDrawData() {
+    Impl& I = *this;
+    I.lists = I.canvasLists;
+    I.lists.insert(I.lists.end(), I.debugLists.begin(), I.debugLists.end());
+    I.vertices = I.canvasVertices;
+    for (ImDrawList* l : I.debugLists) I.vertices += static_cast<size_t>(l->VtxBuffer.Size);
     ImDrawData& dd = I.drawData;
     dd.Clear();
     dd.Valid = true;
@@ -1030,7 +1059,14 @@ void UISystem::BuildDrawLists() {
     dd.FramebufferScale = ImVec2(1, 1);
 }
 
-size_t UISystem::vertexCount() const { return impl_->vertices; }
+size_t UISystem::vertexCount() const {
+    if (impl_->canvasPending) {
+        auto* self = const_cast<UISystem*>(this);  // the deferred lists are a cache of this frame's state
+        self->BuildCanvasLists();
+        impl_->AssembleDrawData();
+    }
+    return impl_->vertices;
+}
 int UISystem::canvasCount() const { return static_cast<int>(impl_->trees.size()); }
 std::vector<Canvas*> UISystem::canvasesInDrawOrder() const {
     std::vector<Canvas*> out;

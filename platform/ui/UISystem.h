@@ -91,7 +91,9 @@ public:
 
     // The two halves of OnUI (benchmarks time them apart).
     void UpdateLayoutAndEvents();
-    void BuildDrawLists();
+    void BuildDrawLists();  // both halves below, as a frame with a renderer does
+    void BuildCanvasLists();
+    void FinishImGuiFrame();  // the debug GUI's lists and the draw data
 
     // Topmost graphic that takes touches at a screen point (respecting groups, clips, filters).
     GameObject* Raycast(Vec2 screenPx);

@@ -147,6 +147,8 @@ AutoplayBot::~AutoplayBot() {
 }
 
 void AutoplayBot::OnSceneLoaded(engine::Scene&) {
+    lookups_.clear();
+    finish_ = nullptr;
     interaction_ = nullptr;
     fpc_ = nullptr;
     goalKey_.clear();
@@ -242,22 +244,32 @@ GameObject* AutoplayBot::InView() const { return interaction_ ? interaction_->hi
 
 // ---- planning --------------------------------------------------------------------------------
 
-GameObject* AutoplayBot::FinishObject() const {
+template <class T> T* AutoplayBot::Lookup() {
+    engine::Ref<engine::Component>& slot = lookups_[engine::detail::ComponentTypeIndex<T>()];
+    if (engine::Component* c = slot.get(); c && c->gameObject().activeInHierarchy()) return static_cast<T*>(c);
+    T* found = engine::FindObjectOfType<T>();
+    slot = found;
+    return found;
+}
+
+GameObject* AutoplayBot::FinishObject() {
+    if (GameObject* f = finish_.get(); f && f->activeInHierarchy()) return f;
     auto finishes = engine::FindGameObjectsWithTag(FinishTag(route_));
     if (finishes.empty()) return nullptr;
     // Several finish points: the one nearest the route's check is this route's.
     GameObject* check = nullptr;
-    captive::ReferenceObj* ref = engine::FindObjectOfType<captive::ReferenceObj>();
+    captive::ReferenceObj* ref = Lookup<captive::ReferenceObj>();
     if (route_ == Route::Gate && interaction_) check = interaction_->mainGate.get();
     if (route_ == Route::Heli && ref) check = ref->heliEscape.get();
     if (route_ == Route::Sewer && ref) check = ref->sewerEscape.get();
-    if (!check) return finishes.front();
+    if (!check) return (finish_ = finishes.front()).get();
     GameObject* best = finishes.front();
     float bestD = 1e30f;
     for (GameObject* f : finishes) {
         const float d = (f->transform().position() - check->transform().position()).Length();
         if (d < bestD) bestD = d, best = f;
     }
+    finish_ = best;
     return best;
 }
 
@@ -267,11 +279,11 @@ Goal AutoplayBot::Plan() {
 
     std::vector<engine::Ref<LockInteraction>> locks;
     bool haveCheck = false;
-    captive::ReferenceObj* ref = engine::FindObjectOfType<captive::ReferenceObj>();
+    captive::ReferenceObj* ref = Lookup<captive::ReferenceObj>();
     auto from = [&](GameObject* holder, auto* any) {
         using T = std::remove_pointer_t<decltype(any)>;
         T* c = holder ? holder->GetComponent<T>() : nullptr;
-        if (!c) c = engine::FindObjectOfType<T>();
+        if (!c) c = Lookup<T>();
         if (c) locks = LocksOf(*c), haveCheck = true;
     };
     switch (route_) {
@@ -479,6 +491,8 @@ void AutoplayBot::Frame() {
     }
     if (freshStart_) {
         freshStart_ = false;
+        lookups_.clear();
+        finish_ = nullptr;
         goalKey_.clear();
         ResetDrive();
     }

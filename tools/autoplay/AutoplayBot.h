@@ -11,6 +11,7 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -88,7 +89,7 @@ private:
     engine::GameObject* InView() const;
     Goal PlanLock(captive::LockInteraction& lock, int depth);
     Goal PlanObtain(engine::GameObject& item, const std::string& forWhat, int depth);
-    engine::GameObject* FinishObject() const;
+    engine::GameObject* FinishObject();
     bool ChooseStand(engine::GameObject& target, engine::Vec3 aim);
     captive::doorControl* DoorCuttingPath(engine::Vec3 end) const;
 
@@ -106,6 +107,12 @@ private:
     engine::Ref<captive::Interaction> interaction_;
     engine::Ref<captive::FirstPersonController> fpc_;
     engine::Ref<captive::LockInteraction> blocker_;  // a lock found across the way, opened before the route goes on
+
+    // Whole-scene lookups the plan makes every frame, kept for the day: a day's scene keeps its
+    // objects, and a capture, a new day or a load starts the cache afresh.
+    template <class T> T* Lookup();
+    std::unordered_map<uint32_t, engine::Ref<engine::Component>> lookups_;
+    engine::Ref<engine::GameObject> finish_;
 
     // Driving state of the current goal.
     std::string goalKey_;
