@@ -137,11 +137,15 @@ test('a language chosen in the settings is still chosen after a reload', { timeo
     await openLanguages();
     assert.equal(await larger(), 'EN', 'an English browser starts in English');
     await tapUi(page, LANGS + 'LangFR');
-    await page.waitForTimeout(300);
+    // The chosen button grows over a few frames; a loaded machine draws them slowly.
+    const growBy = Date.now() + 5000;
+    while (await larger() !== 'FR' && Date.now() < growBy) await page.waitForTimeout(100);
     assert.equal(await larger(), 'FR');
     await page.waitForTimeout(2000);          // the user folder is written back to IndexedDB
     await page.reload();
     await openLanguages();
+    const settleBy = Date.now() + 5000;
+    while (await larger() === 'neither' && Date.now() < settleBy) await page.waitForTimeout(100);
     assert.equal(await larger(), 'FR', 'French survived the reload');
   } finally {
     await context.close();
