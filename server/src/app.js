@@ -5,6 +5,7 @@ import { FeedbackStore } from './feedbackStore.js';
 import { field, FormError, parseForm } from './form.js';
 import { loadNewsContent, newsDocument } from './news.js';
 import { RateLimiter } from './rateLimiter.js';
+import { createRooms } from './rooms.js';
 
 export const FEEDBACK_FIELD = 'entry.2107212114';
 export const MAINTENANCE_TEXT = 'Maintainence Break.';
@@ -129,6 +130,7 @@ export function createService(config, log) {
     }
     throw new HttpError(404, 'not found');
   }
+  let rooms = null;
 
   const server = http.createServer((req, res) => {
     const started = process.hrtime.bigint();
@@ -164,17 +166,24 @@ export function createService(config, log) {
     server,
     store,
     news,
-    listen() {
-      return new Promise((resolve, reject) => {
+    get rooms() {
+      return rooms;
+    },
+    async listen() {
+      if (config.rooms) rooms = await createRooms(server, { redisUrl: config.redisUrl, publicAddress: config.roomsPublicAddress, log });
+      const address = await new Promise((resolve, reject) => {
         server.once('error', reject);
         server.listen(config.port, config.host, () => {
           server.off('error', reject);
           resolve(server.address());
         });
       });
+      if (rooms) await rooms.accept(address.port);
+      return address;
     },
-    close() {
-      return new Promise((resolve) => {
+    async close() {
+      if (rooms) await rooms.close();
+      await new Promise((resolve) => {
         server.close(() => {
           store.close();
           resolve();

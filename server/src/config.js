@@ -51,5 +51,10 @@ export function loadConfig(env = process.env) {
     feedbackRateWindowSeconds: int(env, 'FEEDBACK_RATE_WINDOW_SECONDS', 60, 1, 86400),
     // "full" makes every stored message survive a power cut too, at an fsync per message.
     feedbackSync: (env.FEEDBACK_SYNC || 'normal').toLowerCase() === 'full' ? 'full' : 'normal',
+    // The multiplayer rooms (on unless ROOMS=off); REDIS_URL shares them with other processes.
+    rooms: (env.ROOMS ?? '').toLowerCase() !== 'off',
+    redisUrl: env.REDIS_URL ?? '',
+    // host:port clients reach this process at, when a room here is joined through another one.
+    roomsPublicAddress: env.ROOMS_PUBLIC_ADDRESS ?? '',
   };
 }

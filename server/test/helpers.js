@@ -18,7 +18,8 @@ export function tempDir(t) {
 // An in-process service; `lines` collects its log lines as parsed objects.
 export async function startService(t, env = {}) {
   const dataDir = env.DATA_DIR ?? tempDir(t);
-  const config = loadConfig({ PORT: '0', DATA_DIR: dataDir, ALERT_TOKEN: TOKEN, ...env });
+  // One process holds one rooms engine: in-process services leave the rooms out.
+  const config = loadConfig({ PORT: '0', DATA_DIR: dataDir, ALERT_TOKEN: TOKEN, ROOMS: 'off', ...env });
   const raw = [];
   const log = createLogger(config.logLevel, (line) => raw.push(line));
   const service = createService(config, log);

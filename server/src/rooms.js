@@ -1,0 +1,184 @@
+// rooms.js -- the multiplayer rooms on the same HTTP server: the lobby, which pushes the room
+// list, and the "captive" room, which carries a table of properties and relays messages.
+// Rooms hold no synchronised state: clients see only messages, so any client of the engine can
+// host or join one.
+import { LobbyRoom, matchMaker, Room, Server, ServerError } from '@colyseus/core';
+import { WebSocketTransport } from '@colyseus/ws-transport';
+
+export const ROOM_TYPE = 'captive';
+export const MAX_NAME_CHARS = 64;
+export const MAX_PROPERTIES = 64;
+export const MAX_PROPERTY_KEY_CHARS = 64;
+export const MAX_PROPERTY_TEXT_CHARS = 256;
+export const MAX_PLAYER_NAME_CHARS = 32;
+
+// Error codes the room's own checks answer with (the engine's own codes sit below 4000).
+export const ROOM_ERROR = { BAD_OPTIONS: 4400, NAME_TAKEN: 4409 };
+
+function isScalar(v) {
+  return v === null || typeof v === 'boolean' || (typeof v === 'number' && Number.isFinite(v)) ||
+    (typeof v === 'string' && v.length <= MAX_PROPERTY_TEXT_CHARS);
+}
+
+// The create options, checked: a room from any client either matches this shape or is refused.
+export function roomOptions(options) {
+  const bad = (why) => new ServerError(ROOM_ERROR.BAD_OPTIONS, `bad room options: ${why}`);
+  if (options === null || typeof options !== 'object') throw bad('not an object');
+  const name = options.name ?? '';
+  if (typeof name !== 'string' || name.length > MAX_NAME_CHARS) throw bad(`"name" must be text of at most ${MAX_NAME_CHARS} characters`);
+  const maxPlayers = options.maxPlayers ?? 2;
+  if (!Number.isInteger(maxPlayers) || maxPlayers < 1 || maxPlayers > 2) throw bad('"maxPlayers" must be 1 or 2');
+  const properties = options.properties ?? {};
+  if (properties === null || typeof properties !== 'object' || Array.isArray(properties)) throw bad('"properties" must be an object');
+  const keys = Object.keys(properties);
+  if (keys.length > MAX_PROPERTIES) throw bad(`more than ${MAX_PROPERTIES} properties`);
+  for (const k of keys) {
+    if (k.length > MAX_PROPERTY_KEY_CHARS) throw bad(`property name longer than ${MAX_PROPERTY_KEY_CHARS} characters`);
+    if (!isScalar(properties[k])) throw bad(`property "${k}" must be a boolean, a number or a short text`);
+  }
+  const lobbyProperties = options.lobbyProperties ?? [];
+  if (!Array.isArray(lobbyProperties) || lobbyProperties.some((k) => typeof k !== 'string') || lobbyProperties.length > MAX_PROPERTIES) {
+    throw bad('"lobbyProperties" must be a list of property names');
+  }
+  const flag = (key) => {
+    const v = options[key] ?? true;
+    if (typeof v !== 'boolean') throw bad(`"${key}" must be true or false`);
+    return v;
+  };
+  return { name, maxPlayers, properties: { ...properties }, lobbyProperties: [...new Set(lobbyProperties)], open: flag('open'), visible: flag('visible') };
+}
+
+// What the lobby lists of a room: its name, whether it takes players and the listed properties.
+export function listedMetadata(opts) {
+  const properties = {};
+  for (const k of opts.lobbyProperties) if (Object.hasOwn(opts.properties, k)) properties[k] = opts.properties[k];
+  return { name: opts.name, open: opts.open, visible: opts.visible, properties };
+}
+
+export class CaptiveRoom extends Room {
+  // Milliseconds a dropped player keeps the seat, and an empty room lives.
+  static playerTtlMs = 1000;
+  static emptyRoomTtlMs = 1000;
+
+  async onCreate(options) {
+    const opts = roomOptions(options);
+    if (opts.name !== '') {
+      const same = await matchMaker.query({ name: ROOM_TYPE });
+      if (same.some((r) => r.roomId !== this.roomId && r.metadata?.name === opts.name)) {
+        throw new ServerError(ROOM_ERROR.NAME_TAKEN, `a room named "${opts.name}" exists`);
+      }
+    }
+    this.opts = opts;
+    this.maxClients = opts.maxPlayers;
+    this.autoDispose = false; // the empty-room time-to-live below decides instead
+    this.sceneIndex = null;
+    this.players = new Map(); // sessionId -> name
+    await this.setMetadata(listedMetadata(opts));
+    if (!opts.visible) await this.setPrivate(true);
+    if (!opts.open) await this.lock();
+    // The creator holds a seat reservation; if it never joins, the room goes like an empty one.
+    this.scheduleEmptyDispose(this.seatReservationTime * 1000 + CaptiveRoom.emptyRoomTtlMs);
+
+    // One scene for the whole room: the sender loads it itself, the others follow, and a
+    // player who joins later gets it on joining.
+    this.onMessage('load_scene', (client, index) => {
+      if (!Number.isInteger(index) || index < 0 || index > 1000) return;
+      this.sceneIndex = index;
+      this.broadcast('load_scene', index, { except: client });
+    });
+    // Anything else is relayed to the other players as it came.
+    this.onMessage('*', (client, type, message) => {
+      this.broadcast(type, message, { except: client });
+    });
+  }
+
+  onJoin(client, options) {
+    this.cancelEmptyDispose();
+    const raw = options?.playerName;
+    const name = typeof raw === 'string' ? raw.slice(0, MAX_PLAYER_NAME_CHARS) : '';
+    this.players.set(client.sessionId, name);
+    client.send('room', { name: this.opts.name, properties: this.opts.properties });
+    if (this.sceneIndex !== null) client.send('load_scene', this.sceneIndex);
+    this.sendPlayers();
+  }
+
+  async onLeave(client, consented) {
+    if (!consented) {
+      try {
+        await this.allowReconnection(client, CaptiveRoom.playerTtlMs / 1000);
+        this.sendPlayers();
+        return;
+      } catch {
+        // the seat's time ran out
+      }
+    }
+    this.players.delete(client.sessionId);
+    this.sendPlayers();
+    if (this.clients.length === 0) this.scheduleEmptyDispose(CaptiveRoom.emptyRoomTtlMs);
+  }
+
+  onDispose() {
+    this.cancelEmptyDispose();
+  }
+
+  sendPlayers() {
+    const list = [...this.players].map(([sessionId, name]) => ({ sessionId, name }));
+    this.broadcast('players', list);
+  }
+
+  scheduleEmptyDispose(ms) {
+    this.cancelEmptyDispose();
+    this.emptyTimer = this.clock.setTimeout(() => {
+      if (this.clients.length === 0 && Object.keys(this.reservedSeats).length === 0) this.disconnect();
+      else if (this.clients.length === 0) this.scheduleEmptyDispose(CaptiveRoom.emptyRoomTtlMs);
+    }, ms);
+  }
+
+  cancelEmptyDispose() {
+    this.emptyTimer?.clear();
+    this.emptyTimer = undefined;
+  }
+}
+
+// Attaches the rooms to `httpServer`. With `redisUrl` the room list and the routing of joins are
+// shared with every other process on the same Redis.
+export async function createRooms(httpServer, { redisUrl = '', publicAddress = '', log }) {
+  let presence;
+  let driver;
+  if (redisUrl) {
+    const { RedisPresence } = await import('@colyseus/redis-presence');
+    const { RedisDriver } = await import('@colyseus/redis-driver');
+    presence = new RedisPresence(redisUrl);
+    driver = new RedisDriver(redisUrl);
+  }
+  const rooms = new Server({
+    transport: new WebSocketTransport({ server: httpServer, maxPayload: 4096 }),
+    presence,
+    driver,
+    publicAddress: publicAddress || undefined,
+    greet: false,
+    gracefullyShutdown: false,
+    logger: quietLogger(log),
+  });
+  rooms.define('lobby', LobbyRoom);
+  rooms.define(ROOM_TYPE, CaptiveRoom).enableRealtimeListing();
+  return {
+    server: rooms,
+    // The engine's own start-up (process registration); the HTTP server listens elsewhere.
+    async accept(port) {
+      rooms.port = port;
+      await matchMaker.accept();
+    },
+    async close() {
+      await rooms.gracefullyShutdown(false);
+    },
+  };
+}
+
+// The engine's console output goes to the service's JSON log.
+function quietLogger(log) {
+  const line = (level) => (...args) => {
+    if (log?.enabled?.(level)) log[level]('rooms', { detail: args.map(String).join(' ') });
+  };
+  return { debug: line('debug'), info: line('debug'), warn: line('warn'), error: line('error'), log: line('debug'), trace: line('debug') };
+}
