@@ -17,6 +17,8 @@
 #include "platform/core/Json.h"
 #include "platform/core/Settings.h"
 #include "platform/input/InputSystem.h"
+#include "platform/net/ColyseusRoomsClient.h"
+#include "platform/net/RoomsSystem.h"
 #include "platform/navigation/NavigationComponents.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/PhysicsComponents.h"
@@ -58,6 +60,10 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     // Input polls first so every later phase of the frame sees this frame's events.
     engine.AddSystem(std::make_unique<InputSystem>(!headless));
     engine.AddSystem(std::make_unique<WebSystem>());
+    // The rooms client runs on the web requests polled just before it. "rooms.enabled" false
+    // (--set rooms.enabled=false) keeps the offline client: a run that must not reach a network.
+    if (Settings::GetBool("rooms.enabled", true)) RoomsClient::Set(std::make_unique<ColyseusRoomsClient>());
+    engine.AddSystem(std::make_unique<RoomsSystem>());
     // Physics registers a scene's colliders before navigation builds its mesh from them.
     engine.AddSystem(std::make_unique<PhysicsSystem>());
     engine.AddSystem(std::make_unique<NavigationSystem>());

@@ -26,10 +26,67 @@ const char* RoomsClientStateName(RoomsClientState s) {
     return "Unknown";
 }
 
+const char* DisconnectCauseName(DisconnectCause c) {
+    switch (c) {
+        case DisconnectCause::None: return "None";
+        case DisconnectCause::DisconnectByClientLogic: return "DisconnectByClientLogic";
+        case DisconnectCause::ExceptionOnConnect: return "ExceptionOnConnect";
+        case DisconnectCause::DisconnectByServerLogic: return "DisconnectByServerLogic";
+        case DisconnectCause::ServerTimeout: return "ServerTimeout";
+        case DisconnectCause::InvalidFrame: return "InvalidFrame";
+        case DisconnectCause::FrameTooLarge: return "FrameTooLarge";
+        case DisconnectCause::InvalidRegion: return "InvalidRegion";
+    }
+    return "Unknown";
+}
+
+RoomsCallbacks::~RoomsCallbacks() { RoomsClient::Get().RemoveCallbackTarget(this); }
+
+const std::vector<RoomInfo>& RoomsClient::rooms() const {
+    static const std::vector<RoomInfo> none;
+    return none;
+}
+
+const std::string& RoomsClient::roomName() const {
+    static const std::string none;
+    return none;
+}
+
+const Json& RoomsClient::roomProperties() const {
+    static const Json none = Json::object();
+    return none;
+}
+
+const std::vector<RoomPlayer>& RoomsClient::roomPlayers() const {
+    static const std::vector<RoomPlayer> none;
+    return none;
+}
+
+void RoomsClient::AddCallbackTarget(RoomsCallbacks* target) {
+    for (RoomsCallbacks* t : targets_)
+        if (t == target) return;
+    targets_.push_back(target);
+}
+
+void RoomsClient::RemoveCallbackTarget(RoomsCallbacks* target) {
+    for (size_t i = 0; i < targets_.size(); ++i) {
+        if (targets_[i] == target) {
+            targets_.erase(targets_.begin() + static_cast<long>(i));
+            return;
+        }
+    }
+}
+
 RoomsClient& RoomsClient::Get() { return *Current(); }
 
 void RoomsClient::Set(std::unique_ptr<RoomsClient> client) {
+    // Targets follow the process-wide client: a component registered before the swap keeps
+    // hearing from the new one.
+    std::vector<RoomsCallbacks*> targets = std::move(Current()->targets_);
+    std::string name = Current()->playerName_;
     Current() = client ? std::move(client) : std::make_unique<OfflineRoomsClient>();
+    Current()->targets_ = std::move(targets);
+    if (Current()->playerName_.empty()) Current()->playerName_ = std::move(name);
 }
 
 bool OfflineRoomsClient::Connect(std::string_view region) {

@@ -65,6 +65,12 @@ std::unique_ptr<WebRequest> WebRequest::PostFormOrdered(std::string url, const F
     return std::unique_ptr<WebRequest>(new WebRequest(std::move(url), true, EncodeForm(fields)));
 }
 
+std::unique_ptr<WebRequest> WebRequest::PostJson(std::string url, std::string json) {
+    std::unique_ptr<WebRequest> r(new WebRequest(std::move(url), true, std::move(json)));
+    r->contentType_ = "application/json";
+    return r;
+}
+
 void WebRequest::SetTimeout(float seconds) {
     assert(!started_ && "SetTimeout after Send has no effect");
     timeout_ = seconds;

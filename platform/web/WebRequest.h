@@ -35,6 +35,8 @@ public:
     static std::unique_ptr<WebRequest> PostForm(std::string url, const std::map<std::string, std::string>& fields);
     // The same with the fields in the order given.
     static std::unique_ptr<WebRequest> PostFormOrdered(std::string url, const Form& fields);
+    // A JSON body sent as it is (application/json).
+    static std::unique_ptr<WebRequest> PostJson(std::string url, std::string json);
 
     // Every byte but RFC 3986's unreserved characters as %XX (a blank too): a form value or
     // a link's part that cannot end early or add a field.
@@ -88,6 +90,7 @@ private:
     std::string url_;
     bool post_ = false;
     std::string body_;
+    const char* contentType_ = "application/x-www-form-urlencoded";
     float timeout_ = 0;
     bool started_ = false;
     bool tooLarge_ = false;
@@ -97,7 +100,8 @@ private:
     std::string error_;
     std::string text_;
     std::string errorBuffer_;
-    void* easy_ = nullptr;  // the transfer's handle while it runs (curl easy / fetch slot)
+    void* easy_ = nullptr;
+    void* headers_ = nullptr;  // extra request headers (a curl list), freed with the request  // the transfer's handle while it runs (curl easy / fetch slot)
     WebSystem* system_ = nullptr;
 };
 

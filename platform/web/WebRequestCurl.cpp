@@ -2,6 +2,7 @@
 #include <curl/curl.h>
 
 #include <cmath>
+#include <string>
 
 #include "platform/core/App.h"
 #include "platform/web/WebRequest.h"
@@ -19,6 +20,7 @@ constexpr size_t kMaxBody = 32u << 20;
 WebRequest::~WebRequest() {
     if (system_) system_->Remove(*this);
     if (easy_) curl_easy_cleanup(static_cast<CURL*>(easy_));
+    if (headers_) curl_slist_free_all(static_cast<curl_slist*>(headers_));
     *done_ = true;
 }
 
@@ -60,6 +62,9 @@ WebRequest::Awaiter WebRequest::Send() {
     if (post_) {
         curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE, static_cast<long>(body_.size()));
         curl_easy_setopt(e, CURLOPT_POSTFIELDS, body_.c_str());  // not copied: body_ outlives the transfer
+        const std::string type = std::string("Content-Type: ") + contentType_;
+        headers_ = curl_slist_append(nullptr, type.c_str());
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, headers_);
     }
     if (!sys->Add(*this)) {
         curl_easy_cleanup(e);

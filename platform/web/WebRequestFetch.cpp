@@ -78,9 +78,9 @@ WebRequest::Awaiter WebRequest::Send() {
         attr.onsuccess = &OnFetchEnd;
         attr.onerror = &OnFetchEnd;
         attr.userData = slot;
-        static const char* kFormHeaders[] = {"Content-Type", "application/x-www-form-urlencoded", nullptr};
+        const char* headers[] = {"Content-Type", contentType_, nullptr};  // copied by the fetch
         if (post_) {
-            attr.requestHeaders = kFormHeaders;
+            attr.requestHeaders = headers;
             attr.requestData = body_.data();  // copied by the fetch before it returns
             attr.requestDataSize = body_.size();
         }

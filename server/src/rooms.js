@@ -11,6 +11,7 @@ export const MAX_PROPERTIES = 64;
 export const MAX_PROPERTY_KEY_CHARS = 64;
 export const MAX_PROPERTY_TEXT_CHARS = 256;
 export const MAX_PLAYER_NAME_CHARS = 32;
+export const MAX_TTL_MS = 60000;
 
 // Error codes the room's own checks answer with (the engine's own codes sit below 4000).
 export const ROOM_ERROR = { BAD_OPTIONS: 4400, NAME_TAKEN: 4409 };
@@ -40,12 +41,17 @@ export function roomOptions(options) {
   if (!Array.isArray(lobbyProperties) || lobbyProperties.some((k) => typeof k !== 'string') || lobbyProperties.length > MAX_PROPERTIES) {
     throw bad('"lobbyProperties" must be a list of property names');
   }
+  const ttl = (key) => {
+    const v = options[key] ?? 1000;
+    if (!Number.isInteger(v) || v < 0 || v > MAX_TTL_MS) throw bad(`"${key}" must be whole milliseconds from 0 to ${MAX_TTL_MS}`);
+    return v;
+  };
   const flag = (key) => {
     const v = options[key] ?? true;
     if (typeof v !== 'boolean') throw bad(`"${key}" must be true or false`);
     return v;
   };
-  return { name, maxPlayers, properties: { ...properties }, lobbyProperties: [...new Set(lobbyProperties)], open: flag('open'), visible: flag('visible') };
+  return { name, maxPlayers, properties: { ...properties }, lobbyProperties: [...new Set(lobbyProperties)], open: flag('open'), visible: flag('visible'), playerTtlMs: ttl('playerTtlMs'), emptyRoomTtlMs: ttl('emptyRoomTtlMs') };
 }
 
 // What the lobby lists of a room: its name, whether it takes players and the listed properties.
@@ -55,11 +61,9 @@ export function listedMetadata(opts) {
   return { name: opts.name, open: opts.open, visible: opts.visible, properties };
 }
 
+// A room's options also set how long a dropped player keeps the seat ("playerTtlMs") and an
+// empty room lives ("emptyRoomTtlMs"), 1000 ms unless given.
 export class CaptiveRoom extends Room {
-  // Milliseconds a dropped player keeps the seat, and an empty room lives.
-  static playerTtlMs = 1000;
-  static emptyRoomTtlMs = 1000;
-
   async onCreate(options) {
     const opts = roomOptions(options);
     if (opts.name !== '') {
@@ -77,7 +81,7 @@ export class CaptiveRoom extends Room {
     if (!opts.visible) await this.setPrivate(true);
     if (!opts.open) await this.lock();
     // The creator holds a seat reservation; if it never joins, the room goes like an empty one.
-    this.scheduleEmptyDispose(this.seatReservationTime * 1000 + CaptiveRoom.emptyRoomTtlMs);
+    this.scheduleEmptyDispose(this.seatReservationTime * 1000 + opts.emptyRoomTtlMs);
 
     // One scene for the whole room: the sender loads it itself, the others follow, and a
     // player who joins later gets it on joining.
@@ -105,7 +109,7 @@ export class CaptiveRoom extends Room {
   async onLeave(client, consented) {
     if (!consented) {
       try {
-        await this.allowReconnection(client, CaptiveRoom.playerTtlMs / 1000);
+        await this.allowReconnection(client, this.opts.playerTtlMs / 1000);
         this.sendPlayers();
         return;
       } catch {
@@ -114,7 +118,7 @@ export class CaptiveRoom extends Room {
     }
     this.players.delete(client.sessionId);
     this.sendPlayers();
-    if (this.clients.length === 0) this.scheduleEmptyDispose(CaptiveRoom.emptyRoomTtlMs);
+    if (this.clients.length === 0) this.scheduleEmptyDispose(this.opts.emptyRoomTtlMs);
   }
 
   onDispose() {
@@ -130,7 +134,7 @@ export class CaptiveRoom extends Room {
     this.cancelEmptyDispose();
     this.emptyTimer = this.clock.setTimeout(() => {
       if (this.clients.length === 0 && Object.keys(this.reservedSeats).length === 0) this.disconnect();
-      else if (this.clients.length === 0) this.scheduleEmptyDispose(CaptiveRoom.emptyRoomTtlMs);
+      else if (this.clients.length === 0) this.scheduleEmptyDispose(this.opts.emptyRoomTtlMs);
     }, ms);
   }
 

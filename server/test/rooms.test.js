@@ -77,6 +77,8 @@ test('room options are checked: a taken name, bad types and too many players are
     [{ name: 'B', properties: { a: { nested: 1 } } }, 4400],
     [{ name: 'B', properties: [] }, 4400],
     [{ name: 'B', lobbyProperties: 'RoomCode' }, 4400],
+    [{ name: 'B', playerTtlMs: -1 }, 4400],
+    [{ name: 'B', emptyRoomTtlMs: 1.5 }, 4400],
   ];
   for (const [options, code] of cases) {
     await assert.rejects(client().create('captive', options), (e) => e.code === code, JSON.stringify(options));

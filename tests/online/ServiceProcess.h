@@ -91,6 +91,16 @@ public:
     ServiceProcess& operator=(const ServiceProcess&) = delete;
 
     bool ok() const { return port_ > 0; }
+    int port() const { return port_; }
+    // SIGSTOP freezes it (a network gone quiet), SIGCONT resumes it.
+    void Signal(int sig) { if (pid_ > 0) kill(pid_, sig); }
+    // Ends it at once, as a crash would.
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
     const std::string& startLog() const { return log_; }
     std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
 
