@@ -232,6 +232,11 @@ void MenuManager::Start() {
     ShowCoins();
     // The settings page opens on its first tab, highlighted, rather than on no tab at all.
     SetSettingsTab(0);
+    // Why the rooms connection brought the player back here, once.
+    if (const std::string home = engine::Prefs::GetString(PrefKeys::HomeMessage, ""); !home.empty()) {
+        engine::Prefs::SetString(PrefKeys::HomeMessage, "");
+        ShowMessage(home);
+    }
     ApplyDebugView();
 }
 

@@ -4,9 +4,14 @@
 #include "online/FeedbackManager.h"
 #include "online/Hyperlink.h"
 #include "online/Link.h"
+#include "online/LobbyManager.h"
+#include "online/NetworkController.h"
+#include "online/NetworkNameField.h"
 #include "online/NewsManager.h"
 #include "online/NewsPanel.h"
 #include "online/NewsUI.h"
+#include "online/RoomListing.h"
+#include "online/RoomView.h"
 #include "online/extra.h"
 #include "platform/core/ComponentRegistry.h"
 
@@ -20,6 +25,11 @@ void registerOnlineComponents(engine::ComponentRegistry& registry) {
     registry.Add<extra>();
     registry.Add<Hyperlink>();
     registry.Add<Link>();
+    registry.Add<NetworkController>();
+    registry.Add<LobbyManager>();
+    registry.Add<RoomListing>();
+    registry.Add<NetworkNameField>();
+    registry.Add<RoomView>();
 }
 
 }  // namespace captive

@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "tests/game/FlowTestUtil.h"
@@ -38,6 +39,8 @@ inline std::unique_ptr<engine::Engine> WiredEngine(std::string& error) {
     o.headless = true;
     auto e = std::make_unique<engine::Engine>(engine::EngineConfig{});
     app::RegisterAllComponents(engine::ComponentRegistry::Get());
+    // No test reaches a rooms service unless it asks for one (--set rooms.enabled=true).
+    if (!engine::Settings::Has("rooms.enabled")) engine::Settings::Override("rooms.enabled", "false");
     if (!app::AddSystems(*e, o, error)) return nullptr;
     return e;
 }

@@ -24,7 +24,7 @@ using wiredtest::Find;
 
 namespace {
 
-constexpr int kGalleryIndex = 4;
+constexpr int kGalleryIndex = 6;
 
 class KitInGame : public ::testing::Test {
 protected:

@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(engine_) << error;
         ASSERT_TRUE(engine_->scenes().LoadBuildList(App::dataPath() + "/scenes/build.json", &error)) << error;
         // Named by its file: the build list's first scene is the menu.
-        ASSERT_TRUE(wiredtest::LoadScene(*engine_, App::dataPath() + "/scenes/sandbox.json", 3));
+        ASSERT_TRUE(wiredtest::LoadScene(*engine_, App::dataPath() + "/scenes/sandbox.json", 5));
     }
     void TearDown() override {
         Input::Reset();

@@ -561,7 +561,10 @@ TEST_F(MenuScene, the_lobby_wait_times_out_and_leaves_the_menu_usable) {
 TEST_F(MenuScene, a_ready_service_without_a_lobby_scene_says_so_and_lifts_the_cover) {
     int reconnects = 0;
     StartMenu();
-    ASSERT_LE(engine_->scenes().sceneCountInBuildSettings(), MenuManager::kLobbySceneIndex);
+    // A build list that ends before the lobby.
+    std::vector<std::string> list = engine_->scenes().buildList();
+    list.resize(MenuManager::kLobbySceneIndex);
+    engine_->scenes().SetBuildList(list);
     RoomsClient::Set(std::make_unique<ScriptedRoomsClient>(RoomsClientState::InLobby, &reconnects));
     Seconds(1);
     menu_->onClick_LoadRoomsScene(nullptr);
