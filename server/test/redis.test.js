@@ -57,8 +57,8 @@ test('two processes on one Redis share the room list and route a join to the roo
 
   // Joined through the process that does not hold it.
   const other = room.publicAddress === `127.0.0.1:${ports[0]}` ? two : one;
-  const guest = await other.joinById(room.roomId, { playerName: 'far' });
   const players = new Promise((resolve) => host.onMessage('players', (list) => list.length === 2 && resolve(list)));
+  const guest = await other.joinById(room.roomId, { playerName: 'far' });
   guest.onMessage('*', () => {});
   assert.deepEqual((await players).map((p) => p.name), ['', 'far']);
   await guest.leave();
