@@ -28,7 +28,7 @@ public:
     }
 
     bool Open(const std::string& url, float timeoutSeconds) override {
-        if (socket_ > 0 || url.rfind("ws://", 0) != 0 && url.rfind("wss://", 0) != 0) return false;
+        if (socket_ > 0 || (url.rfind("ws://", 0) != 0 && url.rfind("wss://", 0) != 0)) return false;
         EmscriptenWebSocketCreateAttributes attr;
         emscripten_websocket_init_create_attributes(&attr);
         attr.url = url.c_str();
