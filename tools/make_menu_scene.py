@@ -642,6 +642,8 @@ scene = {
                 {"name": "NewsManager", "components": [{"type": "NewsManager", "_newsUrl": "",
                                                         "newNewsIcon": P + "Home/NewsButton/NewBadge"}]},
                 {"name": "AlertCheck", "components": [{"type": "extra"}]},
+                # The rooms connection: made here, kept across scenes (a later copy goes).
+                {"name": "NetworkController", "components": [{"type": "NetworkController"}]},
                 backdrop] + lights + [rig, canvas, cover_canvas,
                 {"name": "MessageBoxController",
                  "components": [{"type": "MessageBoxController", "messageBoxText": "Canvas/MessageBox/Line",

@@ -458,7 +458,11 @@ void ColyseusRoomsClient::Drop(DisconnectCause cause, const std::string& detail)
     players_.clear();
     if (cause != DisconnectCause::DisconnectByClientLogic) {
         ++failures_;
-        Log::Warning(std::string("Rooms service: disconnected (") + DisconnectCauseName(cause) + ")" + (detail.empty() ? "" : ": " + detail));
+        // Not reaching the service is an ordinary state (offline, service down): the reconnect
+        // keeps trying. Losing it, or being sent garbage, is worth a warning.
+        const std::string line = std::string("Rooms service: disconnected (") + DisconnectCauseName(cause) + ")" + (detail.empty() ? "" : ": " + detail);
+        if (cause == DisconnectCause::ExceptionOnConnect) Log::Info(line);
+        else Log::Warning(line);
     }
     Trace::Emit("disconnected", {{"cause", DisconnectCauseName(cause)}});
     if (wasInRoom) {

@@ -72,7 +72,7 @@ protected:
 
 TEST_F(KitInGame, the_gallery_is_the_last_scene_and_sorts_its_sprites_by_height) {
     const auto& list = engine_->scenes().buildList();
-    ASSERT_EQ(list.size(), 5u);
+    ASSERT_EQ(list.size(), 7u);
     EXPECT_NE(list[kGalleryIndex].find("gallery.json"), std::string::npos);
     ASSERT_TRUE(Load(kGalleryIndex));
     Frames(2);
@@ -151,7 +151,7 @@ TEST_F(KitInGame, the_gallery_camera_follows_the_walker_on_F) {
 }
 
 TEST_F(KitInGame, every_scene_carries_a_closed_console_that_F2_opens) {
-    for (int index : {0, 3, kGalleryIndex}) {
+    for (int index : {0, 3, 4, 5, kGalleryIndex}) {
         ASSERT_TRUE(Load(index)) << index;
         Frames(2);
         auto* console = Find("DebugConsole")->GetComponent<DebugStuff::ConsoleToGUI>();

@@ -537,6 +537,8 @@ TEST_F(MenuScene, with_the_rooms_service_in_its_lobby_the_button_fades_and_loads
 TEST_F(MenuScene, the_lobby_wait_times_out_and_leaves_the_menu_usable) {
     int reconnects = 0;
     StartMenu();
+    // Only the menu's own wait asks here: the controller's frame check would ask every frame.
+    App::SetInternetReachabilityOverride(NetworkReachability::NotReachable);
     RoomsClient::Set(std::make_unique<ScriptedRoomsClient>(RoomsClientState::Disconnected, &reconnects));
     Seconds(1);
     GameObject* indicator = Find(kPages + "Shop/LobbyButton/Indicator");
