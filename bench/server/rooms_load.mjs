@@ -76,6 +76,7 @@ async function worker() {
       lobby.onMessage('rooms', () => {});
       lobby.onMessage('+', ([id]) => { if (!lobby.firstSeen.has(id)) lobby.firstSeen.set(id, performance.now()); });
       lobby.onMessage('-', () => {});
+      lobby.onLeave(() => { lobby.gone = true; });
       lobbies.push(lobby);
     } catch {
       ++failed;
@@ -85,7 +86,7 @@ async function worker() {
 await Promise.all(Array.from({ length: 64 }, worker));
 const joinSeconds = (performance.now() - t0) / 1000;
 await new Promise((r) => setTimeout(r, holdSeconds * 1000));
-const held = lobbies.filter((l) => l.connection?.isOpen ?? true).length;
+const held = lobbies.filter((l) => !l.gone).length;
 const rssAfter = services.reduce((n, s) => n + rssKb(s.child.pid), 0);
 
 // A new room reaching every lobby client.
