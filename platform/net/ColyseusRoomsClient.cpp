@@ -236,7 +236,7 @@ void ColyseusRoomsClient::OnMatchmakeDone() {
         code = c.is_number() ? static_cast<int>(c.get<double>()) : kNoAnswer;
         message = (*j)["error"].is_string() ? (*j)["error"].get<std::string>() : "refused";
     } else {
-        const Json& room = (*j)["room"];
+        Json& room = (*j)["room"];  // non-const: a missing key reads as null
         const bool ok = room.is_object() && room["roomId"].is_string() && room["processId"].is_string() &&
                         (*j)["sessionId"].is_string();
         if (ok) reservation = std::move(*j);
@@ -413,16 +413,22 @@ void ColyseusRoomsClient::OnLobbyMessage(const rooms::Frame& f) {
 }
 
 void ColyseusRoomsClient::OnRoomMessage(const rooms::Frame& f) {
+    // The message is the service's: a missing key reads as null, never as a lookup on a const object.
+    auto field = [](const Json& o, const char* key) -> const Json& {
+        static const Json none;
+        auto it = o.find(key);
+        return it != o.end() ? *it : none;
+    };
     if (f.type == "room" && f.message.is_object()) {
-        if (f.message["name"].is_string()) roomName_ = f.message["name"].get<std::string>();
-        if (f.message["properties"].is_object()) roomProperties_ = f.message["properties"];
+        if (field(f.message, "name").is_string()) roomName_ = field(f.message, "name").get<std::string>();
+        if (field(f.message, "properties").is_object()) roomProperties_ = field(f.message, "properties");
     } else if (f.type == "players" && f.message.is_array()) {
         players_.clear();
         for (const Json& p : f.message) {
             if (!p.is_object()) continue;
             RoomPlayer rp;
-            if (p["sessionId"].is_string()) rp.id = p["sessionId"].get<std::string>();
-            if (p["name"].is_string()) rp.name = p["name"].get<std::string>();
+            if (field(p, "sessionId").is_string()) rp.id = field(p, "sessionId").get<std::string>();
+            if (field(p, "name").is_string()) rp.name = field(p, "name").get<std::string>();
             players_.push_back(std::move(rp));
         }
         Queue([](RoomsCallbacks& t) { t.OnPlayersChanged(); });
