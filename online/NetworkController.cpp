@@ -141,6 +141,7 @@ std::optional<std::vector<engine::RoomInfo>> NetworkController::GetVisibleRooms(
 
 void NetworkController::OnConnectedToMaster() {
     engine::Log::Info("We are now connected to " + Client().currentRegion() + " server!");
+    connectedOnce_ = true;
     Client().JoinLobby();
 }
 
@@ -168,6 +169,11 @@ void NetworkController::OnDisconnected(engine::DisconnectCause cause) {
     const std::string name = engine::DisconnectCauseName(cause);
     engine::Log::Info("User has been disconneted! Reason : " + name);
     if (cause == engine::DisconnectCause::DisconnectByClientLogic) return;
+    // Only a connection that was up can be lost: an attempt that never connected (no service,
+    // no network) must not throw a player out of a game that needs no rooms at all.
+    const bool lost = connectedOnce_;
+    connectedOnce_ = false;
+    if (!lost) return;
     engine::Engine* e = engine::Engine::TryGet();
     // A failed attempt while the menu shows needs no reload: the reconnect keeps trying, and
     // reloading the menu at each attempt would restart it every few seconds.

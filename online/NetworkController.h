@@ -91,6 +91,7 @@ private:
     std::vector<engine::RoomInfo> totalRooms;
     bool live_ = false;  // this copy is the instance (a second copy destroys itself)
     bool returningHome_ = false;  // a lost connection is loading the menu
+    bool connectedOnce_ = false;  // connected since the last disconnection
 };
 
 }  // namespace captive

@@ -227,6 +227,26 @@ TEST_F(Rooms, the_name_field_takes_three_characters_refuses_two_and_keeps_the_na
     EXPECT_EQ(TextOf("Canvas/Panels/Name/Current"), "   ") << "the stored name, read from key \"1\"";
 }
 
+// No service (or no network): the reconnect keeps trying in the background, and a failed attempt
+// is no lost connection, so a game in the compound goes on.
+TEST_F(Rooms, with_no_service_the_failed_attempts_never_throw_a_game_back_to_the_menu) {
+    Settings::Override("rooms.enabled", "true");
+    Settings::Override("rooms.timeoutSeconds", "1");
+    Settings::Override("rooms.regions", "{\"eu\": \"http://127.0.0.1:9\"}");  // the discard port: refused
+    StartMenu();
+    std::vector<SceneError> errors;
+    ASSERT_TRUE(engine_->scenes().LoadSceneNow(1, &errors));
+    int attempts = 0;
+    const int id = Log::AddListener([&](LogLevel, const std::string& line) {
+        if (line.find("ExceptionOnConnect") != std::string::npos) ++attempts;
+    });
+    Pump([&] { return attempts >= 2; }, 6);
+    Log::RemoveListener(id);
+    EXPECT_GE(attempts, 2) << "the client should have tried and failed more than once";
+    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 1);
+    EXPECT_EQ(Prefs::GetString(PrefKeys::HomeMessage, ""), "");
+}
+
 TEST_F(Rooms, against_the_service_a_hosted_room_opens_the_room_scene_and_a_lost_service_returns_to_the_menu) {
     auto service = std::make_unique<ServiceProcess>(std::map<std::string, std::string>{});
     ASSERT_TRUE(service->ok()) << service->startLog();

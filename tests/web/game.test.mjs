@@ -125,7 +125,13 @@ test('a language chosen in the settings is still chosen after a reload', { timeo
       await dismissGuide(page);
       await tapUi(page, PAGES + 'Home/SettingsButton', PAGES + 'Settings/Tabs/Tab4');
       await tapUi(page, PAGES + 'Settings/Tabs/Tab4', LANGS + 'LangFR');
-      await page.waitForTimeout(500);
+      // The language panel slides up: a tap while it moves would miss the button.
+      let last = null;
+      for (const until = Date.now() + 5000; Date.now() < until; await page.waitForTimeout(150)) {
+        const r = JSON.stringify(await uiRect(page, LANGS + 'LangFR'));
+        if (r === last) break;
+        last = r;
+      }
     };
     // The current language's button is drawn larger than the others.
     const larger = async () => {
