@@ -14,9 +14,10 @@ def label(name, t, pos, size, fs=30, align="MiddleCenter"):
 def button(name, caption, pos, size, calls, extra=None):
     comps=[center(pos,size),{"type":"UIImage","color":[0.25,0.25,0.3,1]},{"type":"UIButton","onClick":calls}] + (extra or [])
     return {"name":name,"components":comps,"children":[{"name":"Label","components":[rect([0,0],[1,1],[0,0],[0,0]), text(caption,28)]}]}
-def field(name, path, pos, size, placeholder, limit=24):
+def field(name, path, pos, size, placeholder, limit=24, rules=None):
+    extra=[dict({"type":"Field_TextExtended"},**rules)] if rules else []
     return {"name":name,"components":[center(pos,size),{"type":"UIImage","color":[0.2,0.2,0.23,1]},
-        {"type":"UIInputField","textComponent":path+"/Text","placeholder":path+"/Placeholder","characterLimit":limit}],
+        {"type":"UIInputField","textComponent":path+"/Text","placeholder":path+"/Placeholder","characterLimit":limit}]+extra,
         "children":[{"name":"Text","components":[rect([0,0],[1,1],[0,0],[-24,-16]), text("",28,"MiddleLeft")]},
                     {"name":"Placeholder","components":[rect([0,0],[1,1],[0,0],[-24,-16]), text(placeholder,28,"MiddleLeft",(0.6,0.6,0.6,1))]}]}
 def cover():
@@ -42,7 +43,8 @@ host={"name":"Host","active":False,"components":[rect([0,0],[1,1],[0,0],[0,0])],
     label("NameLabel","Room name",[-300,120],[260,60],28,"MiddleRight"),
     field("NameInput",P+"/Host/NameInput",[120,120],[520,70],"Your name, if empty"),
     label("CodeLabel","Code",[-300,30],[260,60],28,"MiddleRight"),
-    field("CodeInput",P+"/Host/CodeInput",[120,30],[520,70],"6 random letters, if empty",6),
+    field("CodeInput",P+"/Host/CodeInput",[120,30],[520,70],"6 random letters, if empty",6,
+          {"alphabetOnly":True,"textType":"UpperCase"}),
     {"name":"Visible","components":[center([-30,-60],[60,60]),{"type":"UIImage","color":[0.25,0.25,0.3,1]},{"type":"UIToggle","isOn":True,"graphic":P+"/Host/Visible/Check"}],
      "children":[{"name":"Check","components":[rect([0,0],[1,1],[0,0],[-20,-20]),{"type":"UIImage","color":[0.85,0.85,0.9,1]}]},
                  {"name":"Label","components":[rect([1,0],[1,1],[170,0],[300,0]), text("Shown in the lobby",28,"MiddleLeft")]}]},
@@ -50,7 +52,7 @@ host={"name":"Host","active":False,"components":[rect([0,0],[1,1],[0,0],[0,0])],
 name={"name":"Name","active":False,"components":[rect([0,0],[1,1],[0,0],[0,0])],
     "children":[label("Current","",[0,120],[700,60],34),
         {"name":"Entry","components":[rect([0,0],[1,1],[0,0],[0,0])],"children":[
-            field("NameInput",P+"/Name/Entry/NameInput",[0,20],[520,70],"Your name",16),
+            field("NameInput",P+"/Name/Entry/NameInput",[0,20],[520,70],"Your name",16,{"alphabetOnly":True}),
             button("Confirm","Set name",[0,-80],[260,64],[{"target":"Lobby","method":"onClick_SetName"}])]}]}
 lobby={"comment":"The rooms lobby, build index 4: the joinable rooms (Refresh rebuilds them), hosting a room, and the player's online name.",
  "objects":[

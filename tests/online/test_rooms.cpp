@@ -227,6 +227,28 @@ TEST_F(Rooms, the_name_field_takes_three_characters_refuses_two_and_keeps_the_na
     EXPECT_EQ(TextOf("Canvas/Panels/Name/Current"), "   ") << "the stored name, read from key \"1\"";
 }
 
+TEST_F(Rooms, the_name_keeps_to_letters_and_the_room_code_to_capital_letters) {
+    StartScripted();
+    OpenLobby();
+    for (const char* panel : {"Canvas/Panels/Name", "Canvas/Panels/Host"}) Find(panel)->SetActive(true);
+    Step(2);
+    struct Case {
+        const char* field;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {{"Canvas/Panels/Name/Entry/NameInput", "Jo3", "Jo"},
+                          {"Canvas/Panels/Host/CodeInput", "qwe", "QWE"},
+                          {"Canvas/Panels/Host/CodeInput", "QWE7", "QWE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* f = Find(c.field)->GetComponent<UIInputField>();
+        f->SetText(c.typed);
+        Step(1);
+        EXPECT_EQ(f->text(), c.kept);
+    }
+}
+
 // No service (or no network): the reconnect keeps trying in the background, and a failed attempt
 // is no lost connection, so a game in the compound goes on.
 TEST_F(Rooms, with_no_service_the_failed_attempts_never_throw_a_game_back_to_the_menu) {
