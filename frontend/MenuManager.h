@@ -103,8 +103,8 @@ public:
     std::vector<std::string> difficultyOptionKeys;
 
     static constexpr const char* kCoinsKey = "Coins";
-    // Build index of the rooms lobby scene (index 4 is the kit gallery).
-    static constexpr int kLobbySceneIndex = 5;
+    // Build index of the rooms lobby scene (data/scenes/build.json).
+    static constexpr int kLobbySceneIndex = 4;
     // How far below its place a page starts as it fades in (canvas units).
     static constexpr float kPageSlide = 30;
     // Settings keys of the two social pages.

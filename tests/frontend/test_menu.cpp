@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "app/Wiring.h"
+#include "platform/core/Json.h"
 #include "frontend/AudioManager.h"
 #include "frontend/FadeTransition.h"
 #include "frontend/Localization.h"
@@ -512,6 +513,14 @@ TEST_F(MenuScene, without_internet_no_page_opens_and_no_reward_is_paid) {
 
 // ---------------------------------------------------------------------------------------------
 // Rooms lobby
+
+TEST(MenuBuildList, the_lobby_button_points_at_the_shipped_lobby_scene) {
+    std::ifstream in(std::string(CAPTIVE_SOURCE_DATA_DIR) + "/scenes/build.json");
+    ASSERT_TRUE(in);
+    const auto list = nlohmann::json::parse(in)["scenes"];
+    ASSERT_GT(list.size(), static_cast<size_t>(MenuManager::kLobbySceneIndex));
+    EXPECT_EQ(list[MenuManager::kLobbySceneIndex], "lobby.json");
+}
 
 TEST_F(MenuScene, with_the_rooms_service_in_its_lobby_the_button_fades_and_loads_the_lobby_scene) {
     int reconnects = 0;
