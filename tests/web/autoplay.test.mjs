@@ -2,18 +2,11 @@
 // frame for the same seed, one seed per route.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, phoneContext, startServer, requireBuild, watchConsole, runNative } from './lib.mjs';
+import { phoneContext, watchConsole, runNative, openSession, closeSession } from './lib.mjs';
 
 let browser, server;
-before(async () => {
-  requireBuild();
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ browser, server } = await openSession()));
+after(() => closeSession({ browser, server }));
 
 const ROUTES = [
   { route: 'gate', seed: 3, screen: 'Escape01' },

@@ -4,8 +4,8 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {
-  launchBrowser, phoneContext, startServer, requireBuild, waitForReady, watchConsole,
-  uiRect, waitForUi, tapUi, touchDrag, shot,
+  phoneContext, waitForReady, watchConsole, uiRect, waitForUi, tapUi, touchDrag, shot, openSession,
+  closeSession
 } from './lib.mjs';
 
 const PAGES = 'Canvas/Pages/';
@@ -13,15 +13,8 @@ const LANGS = PAGES + 'Settings/Panels/LanguagePanel/Buttons/';
 const GUIDE_OK = 'Canvas/GuidePanel/Card/OkButton';
 
 let browser, server;
-before(async () => {
-  requireBuild();
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ browser, server } = await openSession()));
+after(() => closeSession({ browser, server }));
 
 // A screenshot that is one flat colour means nothing was drawn: count the colours it holds.
 async function saveShot(page, name) {

@@ -206,3 +206,16 @@ export function shot(name) {
   fs.mkdirSync(SCREENSHOTS, { recursive: true });
   return path.join(SCREENSHOTS, name);
 }
+
+// One server and one browser for a test file's tests (started before them, stopped after).
+export async function openSession() {
+  requireBuild();
+  const server = await startServer();
+  const browser = await launchBrowser();
+  return { browser, server };
+}
+
+export async function closeSession({ browser, server }) {
+  await browser?.close();
+  await server?.stop();
+}

@@ -2,18 +2,11 @@
 // shows and how Retry recovers, the command line taken from the address, the phone frame.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, phoneContext, startServer, requireBuild, waitForReady, watchConsole } from './lib.mjs';
+import { phoneContext, waitForReady, watchConsole, openSession, closeSession } from './lib.mjs';
 
 let browser, server;
-before(async () => {
-  requireBuild();
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ browser, server } = await openSession()));
+after(() => closeSession({ browser, server }));
 
 async function withPage(fn, contextOptions = {}) {
   const context = await phoneContext(browser, contextOptions);

@@ -3,21 +3,14 @@
 // ends the edit and takes the box away.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { launchBrowser, phoneContext, startServer, requireBuild, waitForReady, uiRect, tapUi, waitForUi } from './lib.mjs';
+import { phoneContext, waitForReady, uiRect, tapUi, waitForUi, openSession, closeSession } from './lib.mjs';
 
 const FIELD = 'Canvas/Pages/Feedback/Form/Input';
 const GUIDE_OK = 'Canvas/GuidePanel/Card/OkButton';
 
 let browser, server;
-before(async () => {
-  requireBuild();
-  server = await startServer();
-  browser = await launchBrowser();
-});
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+before(async () => ({ browser, server } = await openSession()));
+after(() => closeSession({ browser, server }));
 
 describe('a text field on a phone', () => {
   test('takes what is typed in the page text box over it, keys and all', { timeout: 120000 }, async () => {
