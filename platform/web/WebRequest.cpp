@@ -10,6 +10,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/web/WebSystem.h"
 
 namespace engine {
 
@@ -83,6 +84,14 @@ float WebRequest::TimeLimitSeconds() const {
         limit = 10.0f;
     }
     return std::min(limit, 86400.0f);  // keeps the milliseconds inside a long
+}
+
+WebSystem* WebRequest::BeginSend() {
+    if (started_) return nullptr;
+    started_ = true;
+    WebSystem* sys = WebSystem::Current();
+    if (!sys) Fail("No web system is running");
+    return sys;
 }
 
 void WebRequest::Fail(std::string message) {

@@ -83,6 +83,9 @@ private:
     // in the browser the HTTP status, 0 for a network error).
     void Complete(int code);
     void Fail(std::string message);
+    // Marks the request started; the live system to attach to, or null (already started, or no
+    // system: then it has failed).
+    WebSystem* BeginSend();
     // The whole-transfer limit: SetTimeout's, else the setting, sanitised.
     float TimeLimitSeconds() const;
     static size_t OnData(char* data, size_t size, size_t count, void* self);

@@ -25,13 +25,8 @@ WebRequest::~WebRequest() {
 }
 
 WebRequest::Awaiter WebRequest::Send() {
-    if (started_) return Awaiter{done_};
-    started_ = true;
-    WebSystem* sys = WebSystem::Current();
-    if (!sys) {
-        Fail("No web system is running");
-        return Awaiter{done_};
-    }
+    WebSystem* sys = BeginSend();
+    if (!sys) return Awaiter{done_};
     CURL* e = curl_easy_init();
     if (!e) {
         Fail("Could not create a transfer");

@@ -45,13 +45,8 @@ WebRequest::~WebRequest() {
 }
 
 WebRequest::Awaiter WebRequest::Send() {
-    if (started_) return Awaiter{done_};
-    started_ = true;
-    WebSystem* sys = WebSystem::Current();
-    if (!sys) {
-        Fail("No web system is running");
-        return Awaiter{done_};
-    }
+    WebSystem* sys = BeginSend();
+    if (!sys) return Awaiter{done_};
     auto* slot = new WebTransferSlot;
     easy_ = slot;
     if (StartsWith(url_, "file://")) {
