@@ -44,12 +44,15 @@ EM_JS(double, captive_js_inset, (int side), {
 EM_JS(void, captive_js_persist, (), { if (Module.captivePersist) Module.captivePersist(); });
 EM_JS(int, captive_js_persist_pending, (), { return Module.captivePersistPending ? (Module.captivePersistPending() ? 1 : 0) : 0; });
 EM_JS(int, captive_js_open, (const char* url), {
-    var w = window.open(UTF8ToString(url), '_blank', 'noopener');
-    // With noopener the handle is null even when the tab opened; only an exception means no.
+    // No "noopener" feature: with it the handle is always null, and a blocked pop-up could not
+    // be told from an opened tab. The new tab is cut off from this page by hand instead.
+    var w = window.open(UTF8ToString(url), '_blank');
+    if (!w) return 0;
+    try { w.opener = null; } catch (e) {}
     return 1;
 });
-EM_JS(char*, captive_js_string, (int which), {
-    var s = which == 0 ? (navigator.language || '') : (navigator.userAgent || '');
+EM_JS(char*, captive_js_language, (), {
+    var s = navigator.language || '';
     var n = lengthBytesUTF8(s) + 1;
     var p = _malloc(n);
     stringToUTF8(s, p, n);
@@ -60,7 +63,6 @@ EM_JS(void, captive_js_text_input, (int show, double x, double y, double w, doub
     if (Module.captiveTextInput) Module.captiveTextInput(show != 0, x, y, w, h, show ? UTF8ToString(text) : '');
 });
 EM_JS(void, captive_js_ready, (), { if (Module.captiveReady) Module.captiveReady(); });
-EM_JS(void, captive_js_exit, (int code), { if (Module.onExit) Module.onExit(code); });
 
 bool available() { return true; }
 
@@ -81,11 +83,9 @@ Insets safeAreaInsets(float dpr) {
 void PersistUserFolder() { captive_js_persist(); }
 bool persistPending() { return captive_js_persist_pending() != 0; }
 bool OpenUrl(const std::string& url) { return captive_js_open(url.c_str()) != 0; }
-std::string language() { return Take(captive_js_string(0)); }
-std::string userAgent() { return Take(captive_js_string(1)); }
+std::string language() { return Take(captive_js_language()); }
 bool online() { return captive_js_online() != 0; }
 void NotifyReady() { captive_js_ready(); }
-void NotifyExit(int code) { captive_js_exit(code); }
 void SetUiQuery(UiQuery query) { Query() = std::move(query); }
 
 void ShowTextInput(Rect r, const std::string& text, TextHandler handler) {
@@ -107,10 +107,8 @@ void PersistUserFolder() {}
 bool persistPending() { return false; }
 bool OpenUrl(const std::string&) { return false; }
 std::string language() { return {}; }
-std::string userAgent() { return {}; }
 bool online() { return false; }
 void NotifyReady() {}
-void NotifyExit(int) {}
 void SetUiQuery(UiQuery) {}
 void ShowTextInput(Rect, const std::string&, TextHandler) {}
 void HideTextInput() {}

@@ -27,18 +27,14 @@ void PersistUserFolder();
 // True while a save is running or queued (tests and the exit path wait for it).
 bool persistPending();
 
-// Opens an address in a new tab; false when the page refused (a pop-up blocker).
+// Opens an address in a new tab; false when the browser refused (a pop-up blocker).
 bool OpenUrl(const std::string& url);
 // navigator.language ("fr-FR"), empty outside a browser.
 std::string language();
 // navigator.onLine.
 bool online();
-// navigator.userAgent.
-std::string userAgent();
 // The page's loading screen goes once the first frame is drawn.
 void NotifyReady();
-// Tells the page the program ended with `code` (the page logs it).
-void NotifyExit(int code);
 
 // A phone's keyboard comes up only for a page's own text box: while a UI text field is edited,
 // the page lays one over it (rectangle in drawable pixels, top-left origin). What is typed there
