@@ -73,6 +73,13 @@ public:
     explicit ServiceProcess(std::map<std::string, std::string> env) {
         env.emplace("PORT", "0");
         env.emplace("LOG_LEVEL", "warn");
+        // Without a folder of its own, services started by tests running side by side would
+        // share the default one and its database ("database is locked").
+        if (!env.count("DATA_DIR")) {
+            std::string tmpl = (std::filesystem::temp_directory_path() / "captive-service-XXXXXX").string();
+            if (mkdtemp(tmpl.data())) ownDataDir_ = tmpl;
+            env.emplace("DATA_DIR", ownDataDir_);
+        }
         pid_ = Spawn({ServerDir() + "/src/main.js"}, env, out_);
         if (pid_ < 0) return;
         static const std::regex listening(R"re("msg":"listening".*?"port":(\d+))re");
@@ -86,6 +93,8 @@ public:
             waitpid(pid_, nullptr, 0);
         }
         if (out_ >= 0) close(out_);
+        std::error_code ec;
+        if (!ownDataDir_.empty()) std::filesystem::remove_all(ownDataDir_, ec);
     }
     ServiceProcess(const ServiceProcess&) = delete;
     ServiceProcess& operator=(const ServiceProcess&) = delete;
@@ -109,6 +118,7 @@ private:
     int out_ = -1;
     int port_ = 0;
     std::string log_;
+    std::string ownDataDir_;
 };
 
 // The messages the service stored under `dataDir`, read with its own store: JSON lines.
