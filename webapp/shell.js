@@ -287,8 +287,12 @@
     canvas,
     arguments: args,
     print: (text) => console.log(text),
+    // The engine's log goes to stderr with its level in front; keep that level in the
+    // console so info lines do not show up as errors.
     printErr: (text) => {
-      console.error(text);
+      if (text.startsWith('[info]')) console.info(text);
+      else if (text.startsWith('[warning]')) console.warn(text);
+      else console.error(text);
       stderrTail.push(text);
       if (stderrTail.length > 4) stderrTail.shift();
     },
