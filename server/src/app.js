@@ -170,7 +170,7 @@ export function createService(config, log) {
       return rooms;
     },
     async listen() {
-      if (config.rooms) rooms = await createRooms(server, { redisUrl: config.redisUrl, publicAddress: config.roomsPublicAddress, log });
+      if (config.rooms) rooms = await createRooms(server, { redisUrl: config.redisUrl, publicAddress: config.roomsPublicAddress, raceTimeRate: config.raceTimeRate, log });
       const address = await new Promise((resolve, reject) => {
         server.once('error', reject);
         server.listen(config.port, config.host, () => {

@@ -56,5 +56,7 @@ export function loadConfig(env = process.env) {
     redisUrl: env.REDIS_URL ?? '',
     // host:port clients reach this process at, when a room here is joined through another one.
     roomsPublicAddress: env.ROOMS_PUBLIC_ADDRESS ?? '',
+    // Game seconds a race's milestone may count per wall second (tests' headless games run faster).
+    raceTimeRate: int(env, 'RACE_TIME_RATE', 1, 1, 100000),
   };
 }

@@ -4,6 +4,7 @@
 // host or join one.
 import { LobbyRoom, matchMaker, Room, Server, ServerError } from '@colyseus/core';
 import { WebSocketTransport } from '@colyseus/ws-transport';
+import { Race } from './race.js';
 
 export const ROOM_TYPE = 'captive';
 export const MAX_NAME_CHARS = 64;
@@ -86,10 +87,12 @@ export class CaptiveRoom extends Room {
     // One scene for the whole room: the sender loads it itself, the others follow, and a
     // player who joins later gets it on joining.
     this.onMessage('load_scene', (client, index) => {
+      if (index !== null && typeof index === 'object') return this.race.start(client, index);
       if (!Number.isInteger(index) || index < 0 || index > 1000) return;
       this.sceneIndex = index;
       this.broadcast('load_scene', index, { except: client });
     });
+    this.setUpRace();
     // Anything else is relayed to the other players as it came.
     this.onMessage('*', (client, type, message) => {
       this.broadcast(type, message, { except: client });
@@ -104,13 +107,16 @@ export class CaptiveRoom extends Room {
     client.send('room', { name: this.opts.name, properties: this.opts.properties });
     if (this.sceneIndex !== null) client.send('load_scene', this.sceneIndex);
     this.sendPlayers();
+    this.race.joined(client.sessionId);
   }
 
   async onLeave(client, consented) {
     if (!consented) {
+      this.race.dropped(client.sessionId);
       try {
-        await this.allowReconnection(client, this.opts.playerTtlMs / 1000);
+        const back = await this.allowReconnection(client, this.opts.playerTtlMs / 1000);
         this.sendPlayers();
+        this.race.rejoined(back);
         return;
       } catch {
         // the seat's time ran out
@@ -118,11 +124,25 @@ export class CaptiveRoom extends Room {
     }
     this.players.delete(client.sessionId);
     this.sendPlayers();
+    this.race.left(client.sessionId);
     if (this.clients.length === 0) this.scheduleEmptyDispose(this.opts.emptyRoomTtlMs);
   }
 
   onDispose() {
     this.cancelEmptyDispose();
+  }
+
+  // The race's messages; each handler checks its sender and answers a refusal with "race_refused".
+  setUpRace() {
+    this.race = new Race(this, { timeRate: CaptiveRoom.raceTimeRate });
+    this.onMessage('ready', (client, m) => this.race.setReady(client, m));
+    this.onMessage('race_setup', (client, m) => this.race.setup(client, m));
+    this.onMessage('milestone', (client, m) => this.race.milestone(client, m));
+    this.raceLog = (what, why, sessionId) => CaptiveRoom.log?.warn?.('race message refused', { room: this.roomId, what, why, sessionId });
+  }
+
+  playerName(sessionId) {
+    return this.players.get(sessionId) ?? '';
   }
 
   sendPlayers() {
@@ -146,7 +166,9 @@ export class CaptiveRoom extends Room {
 
 // Attaches the rooms to `httpServer`. With `redisUrl` the room list and the routing of joins are
 // shared with every other process on the same Redis.
-export async function createRooms(httpServer, { redisUrl = '', publicAddress = '', log }) {
+export async function createRooms(httpServer, { redisUrl = '', publicAddress = '', raceTimeRate = 1, log }) {
+  CaptiveRoom.raceTimeRate = raceTimeRate;
+  CaptiveRoom.log = log;
   let presence;
   let driver;
   if (redisUrl) {
