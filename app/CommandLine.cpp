@@ -45,6 +45,8 @@ std::string UsageText() {
   --log-file FILE         also write the log to FILE
   --log-level LEVEL       info, warning or error
   --autoplay ROUTE        the player bot escapes by gate, heli or sewer
+  --race ROOM             join the rooms service's room ROOM (host it if none), get ready and
+                          race; the run ends on the race's result (with --autoplay, the bot races)
   --screenshot FILE       save a PNG of the last frame (with --frames)
   --analytics-report      print the recorded analytics events per name and value
   --help                  this text
@@ -92,6 +94,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
             if (!value(v) || !ToDouble(v, d) || static_cast<float>(d) < 1e-4f || d > 1)
                 return fail("--dt needs a frame time in seconds, from 0.0001 to 1");
             o.dt = static_cast<float>(d);
+        } else if (a == "--race") {
+            if (!value(v) || v.empty()) return fail("--race needs a room name");
+            o.settings.emplace_back("race.room", v);
         } else if (a == "--pref" || a == "--set") {
             if (!value(v)) return fail(a + " needs KEY=VALUE");
             size_t eq = v.find('=');

@@ -8,6 +8,7 @@
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
+#include "platform/core/Trace.h"
 
 namespace captive {
 
@@ -51,16 +52,32 @@ void ObjectPlacer::reflect(engine::Reflector& r) {
 
 void ObjectPlacer::Start() {
     nightmare_ = engine::Prefs::GetString(PrefKeys::GameMode) == GameModes::Nightmare;
+    int layout = 0;
     if (testMode) {
         SetTestPos();
-        return;
+    } else {
+        switch (layout = engine::Random::Range(1, 5)) {
+            case 1: SetPos01(); break;
+            case 2: SetPos02(); break;
+            case 3: SetPos03(); break;
+            default: SetPos04(); break;
+        }
     }
-    switch (engine::Random::Range(1, 5)) {
-        case 1: SetPos01(); break;
-        case 2: SetPos02(); break;
-        case 3: SetPos03(); break;
-        default: SetPos04(); break;
+    TracePlacement(layout);
+}
+
+// Where every item ended up (two games of one race must agree), with the layout (0: the test one).
+void ObjectPlacer::TracePlacement(int layout) const {
+    if (!engine::Trace::active()) return;
+    engine::Json items = engine::Json::object();
+    for (const Item* item : {&Bucket, &SercretBook, &Petrol, &Code, &HeliKey, &BookshelfKey, &LockerKey, &GateKey, &Screwdriver,
+                             &HeliHandle, &Axe, &Shovel, &HeliGuide, &Welder, &StairPiece, &IronPryer, &FlashLight}) {
+        const engine::GameObject* go = item->get();
+        if (!go) continue;
+        const engine::Vec3 p = go->transform().position();
+        items[go->name] = {p.x, p.y, p.z};
     }
+    engine::Trace::Emit("items_placed", {{"layout", layout}, {"items", items}});
 }
 
 void ObjectPlacer::SetPosWithParent(engine::GameObject* obj, engine::Transform* target, engine::GameObject* parentObj,

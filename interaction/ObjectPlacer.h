@@ -51,6 +51,7 @@ private:
     void Put(const Item& item, const Cell& cell);
     // `layout` 0-3: the column of the four-layout table.
     void ApplyLayout(int layout);
+    void TracePlacement(int layout) const;
     bool nightmare_ = false;
 };
 

@@ -10,6 +10,9 @@
 #include "online/NewsManager.h"
 #include "online/NewsPanel.h"
 #include "online/NewsUI.h"
+#include "online/RaceController.h"
+#include "online/RaceHud.h"
+#include "online/RaceRoom.h"
 #include "online/RoomListing.h"
 #include "online/RoomView.h"
 #include "online/extra.h"
@@ -30,6 +33,9 @@ void registerOnlineComponents(engine::ComponentRegistry& registry) {
     registry.Add<RoomListing>();
     registry.Add<NetworkNameField>();
     registry.Add<RoomView>();
+    registry.Add<RaceController>();
+    registry.Add<RaceRoom>();
+    registry.Add<RaceHud>();
 }
 
 }  // namespace captive

@@ -316,6 +316,12 @@ inline json DebugConsole() {
     return Obj("DebugConsole", json::array({{{"type", "ConsoleToGUI"}, {"allowConsole", false}, {"triplePress", false}}}));
 }
 
+// A race's news of the rival, one short line at the top; shown by RaceHud only in a race.
+inline json RivalLine() {
+    return Obj("RivalLine", json::array({At(0.5f, 1, 0, -40, 720, 40), Text("", {.size = 24, .color = kGold, .backing = {0, 0, 0, 0.6f}})}),
+               json::array(), false);
+}
+
 inline json PlayerCanvas() {
     json kids = json::array();
     kids.push_back(Controls());
@@ -327,7 +333,8 @@ inline json PlayerCanvas() {
                        json::array({Obj("HintText", json::array({At(0.5f, 1, 0, -140, 800, 100),
                                                                  Text("", {.size = 30, .backing = {0, 0, 0, 0.6f}}),
                                                                  {{"type", "UIGroup"}}}),
-                                        json::array(), false)})));
+                                        json::array(), false),
+                                    RivalLine()})));
     kids.push_back(CaughtPanel());
     // Above the caught panel, which fades out under it.
     json day = Text("Day 1", {.size = 100, .bold = true, .backing = {0, 0, 0, 0.35f}});
@@ -357,6 +364,7 @@ inline nlohmann::json FixedObjects() {
     out.push_back(Obj("BackgroundMusic", json::array({{{"type", "AudioSource"}, {"playOnAwake", false}, {"loop", true}},
                                                       {{"type", "musicControl"}, {"backgroundClip", "AmbientNight"}}})));
     out.push_back(PlayerCanvas());
+    out.push_back(Obj("RaceHud", json::array({{{"type", "RaceHud"}, {"rivalText", "Canvas/HintArea/RivalLine"}}})));
     out.push_back(DebugConsole());
     // The endings' wiring fills the two final death scenes.
     out.push_back({{"name", "DeathScenes"},

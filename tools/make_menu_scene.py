@@ -643,7 +643,7 @@ scene = {
                                                         "newNewsIcon": P + "Home/NewsButton/NewBadge"}]},
                 {"name": "AlertCheck", "components": [{"type": "extra"}]},
                 # The rooms connection: made here, kept across scenes (a later copy goes).
-                {"name": "NetworkController", "components": [{"type": "NetworkController"}]},
+                {"name": "NetworkController", "components": [{"type": "NetworkController"}, {"type": "RaceController"}]},
                 backdrop] + lights + [rig, canvas, cover_canvas,
                 {"name": "MessageBoxController",
                  "components": [{"type": "MessageBoxController", "messageBoxText": "Canvas/MessageBox/Line",

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # Writes the rooms scenes: the lobby (the joinable rooms, hosting one, the player's online name)
-# and the joined room (its name, its code, its players, the way back).
+# and the joined room (its name, its code, its players, the race set-up, the last race's result).
 #   python3 tools/make_rooms_scenes.py data/scenes/lobby.json data/scenes/room.json
 import json, sys
 
@@ -69,12 +69,51 @@ lobby={"comment":"The rooms lobby, build index 4: the joinable rooms (Refresh re
   cover(),
   # The on-device log console, closed until a three-finger tap or F2.
   {"name":"DebugConsole","components":[{"type":"ConsoleToGUI","allowConsole":False,"triplePress":False}]}]}
-room={"comment":"A joined room, build index 3: its name, its code, its players and the way back to the lobby.",
+def loc(key): return {"type":"TextLocalization","TextKey":key}
+def llabel(name, key, t, pos, size, fs=30, align="MiddleCenter"):
+    return {"name":name,"components":[center(pos,size), text(t,fs,align), loc(key)]}
+def lbutton(name, key, caption, pos, size, calls, fs=28):
+    b=button(name,caption,pos,size,calls)
+    b["children"][0]["components"].append(loc(key))
+    b["children"][0]["components"][1]["fontSize"]=fs
+    return b
+localization={"name":"Localization","components":[{"type":"Localization","webURL":"","langAsset":{"Languages":[
+    {"LanguageName":n,"AllowLanguage":allow,"languageCode":c,"languageFont":"DejaVuSans"}
+    for (n,c,allow) in [("English","EN",True),("French","FR",True),("German","DE",False),("Japanese","JP",False),("Spanish","SP",True),
+                        ("Italian","IT",True),("Korean","KO",False),("Portuguese","PT",True),("Russian","RU",True),("Turkish","TR",True)]]}}]}
+R="Canvas/Race"
+modes=[lbutton(f"Mode{i}",k,c,[190+230*i,110],[210,56],[{"target":"Room","method":"SetMode","arg":i}],26)
+       for i,(k,c) in enumerate([("MenuClassic","Classic"),("MenuNightmareMode","Nightmare")])]
+diffs=[lbutton(f"Difficulty{i}",k,c,[160+150*(i%3),10-66*(i//3)],[140,56],[{"target":"Room","method":"SetDifficulty","arg":i}],24)
+       for i,(k,c) in enumerate([("MenuPractice","Practice"),("MenuEasy","Easy"),("MenuNormal","Normal"),("MenuHard","Hard"),("MenuExtreme","Extreme"),("MenuGhost","Ghost")])]
+setup={"name":"Setup","components":[rect([0,0],[1,1],[0,0],[0,0])],"children":[
+    llabel("ModeLabel","RaceMode","Mode",[305,165],[460,44],26),*modes,
+    llabel("DifficultyLabel","RaceDifficulty","Difficulty",[305,65],[460,44],26),*diffs,
+    label("Choice","",[305,-130],[460,44],28),
+    lbutton("Start","RaceStart","Start",[305,-205],[260,64],[{"target":"Room","method":"StartRace"}])]}
+result={"name":"Result","active":False,"components":[rect([0,0],[1,1],[0,0],[0,0])],"children":[
+    llabel("Title","RaceResultTitle","Race result",[270,165],[620,50],34),
+    label("Lines","",[270,60],[640,130],24),
+    label("Winner","",[270,-40],[620,56],34),
+    lbutton("Again","RaceAgain","Again",[170,-140],[200,64],[{"target":"Room","method":"Again"}]),
+    lbutton("Leave","RaceLeave","Leave",[380,-140],[200,64],[{"target":"Room","method":"Leave"}])]}
+ready_toggle={"name":"ReadyToggle","components":[center([-470,-70],[56,56]),{"type":"UIImage","color":[0.25,0.25,0.3,1]},{"type":"UIToggle","isOn":False,"graphic":R+"/ReadyToggle/Check"}],
+    "children":[{"name":"Check","components":[rect([0,0],[1,1],[0,0],[-18,-18]),{"type":"UIImage","color":[0.4,0.85,0.45,1]}]},
+                {"name":"Label","components":[rect([1,0],[1,1],[120,0],[220,0]), text("Ready",30,"MiddleLeft"), loc("RaceReady")]}]}
+room={"comment":"A joined room, build index 3: its name, its code, its players with their ready marks, the host's race set-up and Start, the last race's result, and the way back to the lobby.",
  "objects":[
-  {"name":"Room","components":[{"type":"RoomView","nameText":"Canvas/Name","codeText":"Canvas/Code","playersText":"Canvas/Players"}]},
-  canvas([label("Title","Room",[0,300],[800,60],30),label("Name","",[0,230],[900,70],44),label("Code","",[0,160],[600,60],36),
-          label("PlayersTitle","Players",[0,80],[600,50],28),label("Players","",[0,-40],[600,180],30),
-          button("Leave","Leave",[0,-250],[260,64],[{"target":"Room","method":"Leave"}])]),
+  {"name":"Room","components":[{"type":"RoomView","nameText":"Canvas/Name","codeText":"Canvas/Code","playersText":"Canvas/Players"},
+     {"type":"RaceRoom","readyText":R+"/Ready","readyToggle":R+"/ReadyToggle","setupText":R+"/Setup/Choice",
+      "modeButtons":[R+"/Setup/Mode0",R+"/Setup/Mode1"],"difficultyButtons":[R+f"/Setup/Difficulty{i}" for i in range(6)],
+      "startButton":R+"/Setup/Start","statusText":R+"/Status","setupPanel":R+"/Setup","resultPanel":R+"/Result",
+      "resultText":R+"/Result/Lines","winnerText":R+"/Result/Winner"}]},
+  localization,
+  canvas([llabel("Title","RaceRoomTitle","Race room",[0,320],[800,44],26),label("Name","",[0,270],[900,60],44),label("Code","",[0,220],[600,44],30),
+          llabel("PlayersTitle","RacePlayers","Players",[-330,140],[460,44],28),label("Players","",[-420,60],[260,100],30,"MiddleRight"),
+          {"name":"Race","components":[rect([0,0],[1,1],[0,0],[0,0])],"children":[
+              label("Ready","",[-180,60],[200,100],30,"MiddleLeft"),ready_toggle,setup,result,
+              label("Status","",[0,-290],[1100,44],26)]},
+          lbutton("Leave","RaceLeave","Leave",[-420,-205],[260,64],[{"target":"Room","method":"Leave"}])]),
   cover(),
   {"name":"DebugConsole","components":[{"type":"ConsoleToGUI","allowConsole":False,"triplePress":False}]}]}
 for path, scene in ((sys.argv[1], lobby), (sys.argv[2], room)):

@@ -181,6 +181,12 @@ bool ColyseusRoomsClient::LoadLevel(int buildIndex) {
     return true;
 }
 
+bool ColyseusRoomsClient::SendRoomMessage(const std::string& type, const Json& message) {
+    if (state_ != RoomsClientState::InRoom || !room_ || leavingRoom_) return false;
+    room_->Send(rooms::EncodeMessage(type, &message));
+    return true;
+}
+
 void ColyseusRoomsClient::LoadLocally(int buildIndex) {
     if (levelLoader_) {
         levelLoader_(buildIndex);
@@ -265,6 +271,7 @@ void ColyseusRoomsClient::OnMatchmakeDone() {
         lobby_ = std::move(socket);
     } else {
         room_ = std::move(socket);
+        sessionId_ = reservation["sessionId"].get<std::string>();
         roomJoined_ = false;
         createdRoom_ = what == Pending::Create;
     }
@@ -333,6 +340,7 @@ void ColyseusRoomsClient::CloseRoom() {
     roomJoined_ = false;
     leavingRoom_ = false;
     roomName_.clear();
+    sessionId_.clear();
     roomProperties_ = Json::object();
     players_.clear();
     if (!wasIn) return;
@@ -434,6 +442,8 @@ void ColyseusRoomsClient::OnRoomMessage(const rooms::Frame& f) {
         Queue([](RoomsCallbacks& t) { t.OnPlayersChanged(); });
     } else if (f.type == "load_scene" && f.message.is_number_integer()) {
         LoadLocally(f.message.get<int>());
+    } else {
+        Queue([type = f.type, message = f.message](RoomsCallbacks& t) { t.OnRoomMessage(type, message); });
     }
 }
 
@@ -460,6 +470,7 @@ void ColyseusRoomsClient::Drop(DisconnectCause cause, const std::string& detail)
     lobbyJoined_ = roomJoined_ = leavingRoom_ = false;
     rooms_.clear();
     roomName_.clear();
+    sessionId_.clear();
     roomProperties_ = Json::object();
     players_.clear();
     if (cause != DisconnectCause::DisconnectByClientLogic) {

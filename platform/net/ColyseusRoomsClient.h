@@ -33,12 +33,14 @@ public:
     bool JoinRoom(const std::string& name) override;
     bool LeaveRoom() override;
     bool LoadLevel(int buildIndex) override;
+    bool SendRoomMessage(const std::string& type, const Json& message) override;
 
     std::string currentRegion() const override { return region_; }
     const std::vector<RoomInfo>& rooms() const override { return rooms_; }
     const std::string& roomName() const override { return roomName_; }
     const Json& roomProperties() const override { return roomProperties_; }
     const std::vector<RoomPlayer>& roomPlayers() const override { return players_; }
+    const std::string& roomSessionId() const override { return sessionId_; }
 
     void Service() override;
 
@@ -77,7 +79,7 @@ private:
     bool lobbyJoined_ = false, roomJoined_ = false, leavingRoom_ = false, createdRoom_ = false;
     std::vector<std::unique_ptr<WebSocket>> closing_;  // closed by us, polled until they end
     std::vector<RoomInfo> rooms_;
-    std::string roomName_;
+    std::string roomName_, sessionId_;
     Json roomProperties_ = Json::object();
     std::vector<RoomPlayer> players_;
     std::deque<std::function<void(RoomsCallbacks&)>> queue_;

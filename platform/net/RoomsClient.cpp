@@ -57,6 +57,11 @@ const Json& RoomsClient::roomProperties() const {
     return none;
 }
 
+const std::string& RoomsClient::roomSessionId() const {
+    static const std::string none;
+    return none;
+}
+
 const std::vector<RoomPlayer>& RoomsClient::roomPlayers() const {
     static const std::vector<RoomPlayer> none;
     return none;

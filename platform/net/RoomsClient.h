@@ -72,6 +72,8 @@ public:
     virtual void OnJoinRoomFailed(int16_t /*code*/, const std::string& /*message*/) {}
     virtual void OnLeftRoom() {}
     virtual void OnPlayersChanged() {}
+    // A message of the room's own protocol (anything but the room, its players and a scene index).
+    virtual void OnRoomMessage(const std::string& /*type*/, const Json& /*message*/) {}
     virtual void OnDisconnected(DisconnectCause /*cause*/) {}
 };
 
@@ -102,6 +104,8 @@ public:
     virtual bool LeaveRoom() { return false; }
     // Loads the scene for every player of the room (here at once, the others on the message).
     virtual bool LoadLevel(int /*buildIndex*/) { return false; }
+    // Sends a message of the room's own protocol to the service; false when not in a room.
+    virtual bool SendRoomMessage(const std::string& /*type*/, const Json& /*message*/) { return false; }
 
     virtual std::string currentRegion() const { return {}; }
     // The room list last delivered.
@@ -110,6 +114,8 @@ public:
     virtual const std::string& roomName() const;
     virtual const Json& roomProperties() const;
     virtual const std::vector<RoomPlayer>& roomPlayers() const;
+    // This client's id among the room's players (empty outside a room).
+    virtual const std::string& roomSessionId() const;
     // The name other players see; sent with every room join.
     void SetPlayerName(std::string name) { playerName_ = std::move(name); }
     const std::string& playerName() const { return playerName_; }

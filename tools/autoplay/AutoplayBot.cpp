@@ -136,7 +136,8 @@ AutoplayBot::AutoplayBot(Route route) : route_(route) {
         if (event != "ending" || r.value("screen", "") != EndScreen(route_) || done_) return;
         endingStarted_ = true;
         done_ = true;
-        engine::Engine::Get().Quit(0);
+        // In a race the run goes on to the room and the race's result, which ends it.
+        if (engine::Settings::GetString("race.room", "").empty()) engine::Engine::Get().Quit(0);
     });
 }
 
