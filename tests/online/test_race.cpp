@@ -1,0 +1,223 @@
+// A race between this test's game (the host, through the room scene's own controls) and a
+// headless `captive --race ... --autoplay heli` process, against the makers' service: the same
+// item layout on both, the rival's milestones on the HUD, the result screen; a drop-out.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <fstream>
+
+#include "game/playerCaught.h"
+#include "kit/utils/PlayerPrefKeys.h"
+#include "online/LobbyManager.h"
+#include "online/RaceController.h"
+#include "online/RaceRoom.h"
+#include "platform/core/Prefs.h"
+#include "platform/core/Trace.h"
+#include "platform/net/RoomsClient.h"
+#include "platform/ui/UIButton.h"
+#include "platform/ui/UIInputField.h"
+#include "platform/ui/UIToggle.h"
+#include "tests/online/OnlineMenu.h"
+#include "tests/online/ServiceProcess.h"
+
+using namespace engine;
+using namespace captive;
+using onlinetest::ServiceProcess;
+
+namespace {
+
+// The game as a child process; killed (if still running) when the object goes.
+class GameProcess {
+public:
+    explicit GameProcess(std::vector<std::string> args) {
+        args.insert(args.begin(), CAPTIVE_EXE);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawn(&pid_, argv[0], &fa, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&fa);
+    }
+    ~GameProcess() { Kill(); }
+    bool running() const { return pid_ > 0; }
+    // The exit code once it has ended by itself, else nothing.
+    std::optional<int> Exited() {
+        if (pid_ <= 0) return code_;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return std::nullopt;
+        pid_ = -1;
+        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return code_;
+    }
+    void Kill() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+        code_ = 137;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> code_;
+};
+
+// The trace records of one event a run wrote so far.
+std::vector<Json> Events(const std::string& file, const std::string& event) {
+    std::vector<Json> out;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) {
+        std::optional<Json> j = ParseJson(line);
+        if (j && j->is_object() && j->value("event", "") == event) out.push_back(std::move(*j));
+    }
+    return out;
+}
+
+class Race : public onlinetest::OnlineMenu {
+protected:
+    void SetUp() override {
+        OnlineMenu::SetUp();
+        traceId_ = Trace::AddListener([this](const Json& r) { records_.push_back(r); });
+    }
+    void TearDown() override {
+        Trace::RemoveListener(traceId_);
+        rival_.reset();
+        OnlineMenu::TearDown();
+        RoomsClient::Set(nullptr);
+    }
+
+    // The service (milestones may run far ahead of the wall clock: both games run faster than
+    // real time), this game hosting "Yard" in the room scene, and the rival process joining it.
+    void HostAndInviteRival(const std::string& route) {
+        service_ = std::make_unique<ServiceProcess>(std::map<std::string, std::string>{{"RACE_TIME_RATE", "100000"}});
+        ASSERT_TRUE(service_->ok()) << service_->startLog();
+        const std::string regions = "{\"eu\": \"http://127.0.0.1:" + std::to_string(service_->port()) + "\"}";
+        Settings::Override("rooms.enabled", "true");
+        Settings::Override("rooms.timeoutSeconds", "5");
+        Settings::Override("rooms.regions", regions);
+        Prefs::SetString(PlayerPrefKeys::NAME_KEY, "Ann");
+        StartMenu();
+        ASSERT_TRUE(Pump([] { return RoomsClient::Get().InLobby(); }));
+        ASSERT_TRUE(engine_->scenes().LoadSceneNow(4));
+        Step(2);
+        Find("Canvas/Panels/Host/NameInput")->GetComponent<UIInputField>()->SetText("Yard");
+        ASSERT_TRUE(Find("Lobby")->GetComponent<LobbyManager>()->HostRoom());
+        ASSERT_TRUE(Pump([&] { return engine_->scenes().activeScene()->buildIndex() == 3 && !race().mode().empty() && race().IsHost(); }));
+
+        trace_ = user_ / "rival.jsonl";
+        std::filesystem::create_directories(user_ / "rival");
+        rival_ = std::make_unique<GameProcess>(std::vector<std::string>{
+            "--headless", "--user-dir", user_ / "rival", "--set", "rooms.regions=" + regions, "--race", "Yard",
+            "--autoplay", route, "--pref", "1=Bob", "--trace", trace_, "--sim-seconds", "2000000", "--seed", "11"});
+        ASSERT_TRUE(rival_->running());
+        ASSERT_TRUE(Pump([&] { return RoomsClient::Get().roomPlayers().size() == 2 && RivalReady(); }, 20))
+            << "the rival never joined and got ready";
+    }
+
+    RaceController& race() { return *RaceController::instance.get(); }
+    bool RivalReady() {
+        for (const RoomPlayer& p : RoomsClient::Get().roomPlayers())
+            if (p.id != RoomsClient::Get().roomSessionId() && race().IsReady(p.id)) return true;
+        return false;
+    }
+    // The host's way through the room scene: Practice, Ready, Start.
+    void StartFromTheRoomScene() {
+        RaceRoom* room = Find("Room")->GetComponent<RaceRoom>();
+        room->SetMode(0);
+        room->SetDifficulty(0);
+        auto* start = Find("Canvas/Race/Setup/Start")->GetComponent<UIButton>();
+        Step(2);
+        EXPECT_FALSE(start->IsInteractable()) << "Start waits for both players";
+        Find("Canvas/Race/ReadyToggle")->GetComponent<UIToggle>()->SetIsOn(true);
+        ASSERT_TRUE(Pump([&] { return start->IsInteractable(); }));
+        start->Press();
+        ASSERT_TRUE(Pump([&] { return engine_->scenes().activeScene()->buildIndex() == 1; }));
+    }
+    std::vector<Json> Mine(const std::string& event) const {
+        std::vector<Json> out;
+        for (const Json& r : records_)
+            if (r.value("event", "") == event) out.push_back(r);
+        return out;
+    }
+    // This game's last capture: the final death scene, the way a fifth capture ends it.
+    void GetCaughtOut() { engine::FindObjectOfType<playerCaught>()->Death(); }
+
+    std::unique_ptr<ServiceProcess> service_;
+    std::unique_ptr<GameProcess> rival_;
+    std::string trace_;
+    std::vector<Json> records_;
+    int traceId_ = -1;
+};
+
+TEST_F(Race, both_games_get_the_same_layout_the_rival_shows_on_the_hud_and_the_result_names_the_winner) {
+    HostAndInviteRival("heli");
+    StartFromTheRoomScene();
+
+    // One seed, one layout: every item where the rival's game put it.
+    ASSERT_TRUE(Pump([&] { return !Events(trace_, "items_placed").empty() && !Mine("items_placed").empty(); }, 20));
+    const Json theirs = Events(trace_, "items_placed")[0], ours = Mine("items_placed")[0];
+    EXPECT_EQ(theirs["layout"], ours["layout"]);
+    EXPECT_EQ(theirs["items"], ours["items"]);
+    EXPECT_GE(ours["items"].size(), 12u);
+    ASSERT_EQ(Mine("race_started").size(), 1u);
+    EXPECT_EQ(Events(trace_, "race_started")[0]["seed"], Mine("race_started")[0]["seed"]);
+    EXPECT_EQ(Prefs::GetString("Difficulty"), "Practice");
+
+    // The rival's bot escapes by the helicopter; its news reaches our HUD as it happens.
+    ASSERT_TRUE(Pump([&] { return TextOf("Canvas/HintArea/RivalLine") == "Rival escaped by the helicopter"; }, 60))
+        << "HUD: " << TextOf("Canvas/HintArea/RivalLine");
+    EXPECT_TRUE(Find("Canvas/HintArea/RivalLine")->activeInHierarchy());
+    bool sawDay = false;
+    for (const Json& r : Mine("race_hud")) sawDay = sawDay || r["text"] == "Rival: day 1";
+    EXPECT_TRUE(sawDay) << "the day's line came first";
+
+    // Caught out here: after the end scene both are back in the room with the result.
+    GetCaughtOut();
+    ASSERT_TRUE(Pump([&] { return engine_->scenes().activeScene()->buildIndex() == 3 && race().result() && race().result()->final; }, 20));
+    Step(2);
+    EXPECT_TRUE(Find("Canvas/Race/Result")->activeSelf());
+    EXPECT_FALSE(Find("Canvas/Race/Setup")->activeSelf());
+    const std::string lines = TextOf("Canvas/Race/Result/Lines");
+    EXPECT_NE(lines.find("Bob: escaped by the helicopter, day 1, "), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Ann: caught out on day 1"), std::string::npos) << lines;
+    EXPECT_EQ(TextOf("Canvas/Race/Result/Winner"), "Bob wins!");
+
+    // The rival saw the same result and ended its run with its escape.
+    ASSERT_TRUE(Pump([&] { return rival_->Exited().has_value(); }, 20));
+    EXPECT_EQ(rival_->Exited(), 0);
+    const std::vector<Json> results = Events(trace_, "race_result");
+    ASSERT_FALSE(results.empty());
+    EXPECT_EQ(results.back()["final"], true);
+    EXPECT_EQ(results.back()["winner"], "self");
+    bool sawOurDeath = false;
+    for (const Json& m : Events(trace_, "race_milestone")) sawOurDeath = sawOurDeath || m["kind"] == "death";
+    EXPECT_TRUE(sawOurDeath);
+}
+
+TEST_F(Race, a_rival_who_drops_out_is_reported_and_this_game_plays_on_to_a_result) {
+    HostAndInviteRival("sewer");
+    StartFromTheRoomScene();
+    ASSERT_TRUE(Pump([&] { return !Events(trace_, "race_started").empty() && !Mine("items_placed").empty(); }, 20));
+    rival_->Kill();
+    ASSERT_TRUE(Pump([&] { return TextOf("Canvas/HintArea/RivalLine") == "Rival left the race"; }, 20))
+        << "HUD: " << TextOf("Canvas/HintArea/RivalLine");
+    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 1) << "the game goes on";
+
+    GetCaughtOut();
+    ASSERT_TRUE(Pump([&] { return engine_->scenes().activeScene()->buildIndex() == 3 && race().result() && race().result()->final; }, 20));
+    Step(2);
+    const std::string lines = TextOf("Canvas/Race/Result/Lines");
+    EXPECT_NE(lines.find("Bob: left the race"), std::string::npos) << lines;
+    EXPECT_NE(lines.find("Ann: caught out on day 1"), std::string::npos) << lines;
+    EXPECT_EQ(TextOf("Canvas/Race/Result/Winner"), "Nobody got out");
+    for (const Json& r : Mine("race_refused")) ADD_FAILURE() << r.dump();
+}
+
+}  // namespace
