@@ -49,6 +49,8 @@ ColyseusRoomsClient::ColyseusRoomsClient() {
     timeoutSeconds_ = std::isfinite(t) && t > 0 ? std::min(t, 300.0f) : 10.0f;
     const int maxBytes = Settings::GetInt("rooms.maxFrameBytes", 1 << 20);
     maxFrameBytes_ = static_cast<size_t>(std::clamp(maxBytes, 1024, 64 << 20));
+    // How long a dropped room connection keeps trying to take its seat back (the rooms keep it 1 s).
+    rejoinMs_ = std::clamp(Settings::GetInt("rooms.rejoinMilliseconds", 1000), 0, 60000);
 }
 
 ColyseusRoomsClient::~ColyseusRoomsClient() = default;
@@ -221,7 +223,8 @@ std::string ColyseusRoomsClient::SocketUrl(const Json& reservation) const {
     }
     return origin + "/" + WebRequest::PercentEncode(room["processId"].get<std::string>()) + "/" +
            WebRequest::PercentEncode(room["roomId"].get<std::string>()) +
-           "?sessionId=" + WebRequest::PercentEncode(reservation["sessionId"].get<std::string>());
+           "?sessionId=" + WebRequest::PercentEncode(reservation["sessionId"].get<std::string>()) +
+           (rejoining_ ? "&reconnectionToken=" + WebRequest::PercentEncode(reconnectionToken_) : std::string());
 }
 
 void ColyseusRoomsClient::OnMatchmakeDone() {
@@ -248,6 +251,17 @@ void ColyseusRoomsClient::OnMatchmakeDone() {
         if (ok) reservation = std::move(*j);
         else message = "the service's seat reservation is incomplete";
     }
+    if (reservation.is_null() && what == Pending::Rejoin && Clock::now() < rejoinUntil_) {
+        rejoinRetryAt_ = Clock::now() + std::chrono::milliseconds(150);
+        return;
+    }
+    if (reservation.is_null() && what == Pending::Rejoin) {
+        Log::Warning("Rooms service: the room's seat could not be taken back (" + std::to_string(code) + "): " + message);
+        rejoining_ = false;
+        roomJoined_ = true;  // it was joined: leaving it tells the game
+        CloseRoom();
+        return;
+    }
     if (reservation.is_null()) {
         if (what == Pending::Lobby) {
             Drop(DisconnectCause::ExceptionOnConnect, message);
@@ -272,9 +286,28 @@ void ColyseusRoomsClient::OnMatchmakeDone() {
     } else {
         room_ = std::move(socket);
         sessionId_ = reservation["sessionId"].get<std::string>();
+        roomId_ = reservation["room"]["roomId"].get<std::string>();
         roomJoined_ = false;
         createdRoom_ = what == Pending::Create;
     }
+}
+
+bool ColyseusRoomsClient::StartRejoin(const std::string& why) {
+    if (!lobbyJoined_ || !lobby_ || reconnectionToken_.empty() || roomId_.empty() || pending_ != Pending::None) return false;
+    Log::Warning("Rooms service: the room's connection dropped (" + why + "); taking the seat back");
+    Trace::Emit("room_rejoining", {{"name", roomName_}});
+    rejoining_ = true;
+    roomJoined_ = false;
+    rejoinUntil_ = Clock::now() + std::chrono::milliseconds(rejoinMs_);
+    StartMatchmake(Pending::Rejoin, "reconnect/" + WebRequest::PercentEncode(roomId_), Json{{"reconnectionToken", reconnectionToken_}});
+    return true;
+}
+
+void ColyseusRoomsClient::BreakRoomConnection() {
+    if (!room_ || !roomJoined_ || leavingRoom_) return;
+    room_->Close(4010);  // not the goodbye (4000): the service keeps the seat for its time
+    closing_.push_back(std::move(room_));
+    StartRejoin("broken on purpose");
 }
 
 void ColyseusRoomsClient::RoomFailed(int code, const std::string& message) {
@@ -285,6 +318,8 @@ void ColyseusRoomsClient::RoomFailed(int code, const std::string& message) {
 
 void ColyseusRoomsClient::Service() {
     if (request_ && request_->isDone()) OnMatchmakeDone();
+    if (rejoining_ && pending_ == Pending::None && !room_ && Clock::now() >= rejoinRetryAt_)
+        StartMatchmake(Pending::Rejoin, "reconnect/" + WebRequest::PercentEncode(roomId_), Json{{"reconnectionToken", reconnectionToken_}});
     if (lobby_) PollSocket(true);
     if (room_) PollSocket(false);
     for (auto it = closing_.begin(); it != closing_.end();) {
@@ -317,7 +352,12 @@ void ColyseusRoomsClient::PollSocket(bool lobby) {
             return;
         }
         room_.reset();
-        if (!roomJoined_) {
+        if (rejoining_) {
+            Log::Warning("Rooms service: the room's seat could not be taken back: " + e.data);
+            rejoining_ = false;
+            roomJoined_ = true;  // it was joined: leaving it tells the game
+            CloseRoom();
+        } else if (!roomJoined_) {
             RoomFailed(kNoAnswer, "the room's connection ended before joining: " + e.data);
             const bool created = createdRoom_;
             const std::string why = e.data;
@@ -327,7 +367,7 @@ void ColyseusRoomsClient::PollSocket(bool lobby) {
             });
         } else if (leavingRoom_ || e.closeCode == 4000) {
             CloseRoom();
-        } else {
+        } else if (!StartRejoin(e.data)) {
             Drop(CauseOf(e.cause), e.data);
         }
         return;
@@ -341,6 +381,9 @@ void ColyseusRoomsClient::CloseRoom() {
     leavingRoom_ = false;
     roomName_.clear();
     sessionId_.clear();
+    roomId_.clear();
+    reconnectionToken_.clear();
+    rejoining_ = false;
     roomProperties_ = Json::object();
     players_.clear();
     if (!wasIn) return;
@@ -372,6 +415,13 @@ void ColyseusRoomsClient::OnFrame(bool lobby, const std::string& bytes) {
             } else {
                 if (roomJoined_) return;
                 roomJoined_ = true;
+                if (!f.reconnectionToken.empty()) reconnectionToken_ = f.reconnectionToken;
+                if (rejoining_) {
+                    rejoining_ = false;
+                    Trace::Emit("room_rejoined", {{"name", roomName_}});
+                    Queue([](RoomsCallbacks& t) { t.OnJoinedRoom(); });
+                    return;
+                }
                 if (state_ == RoomsClientState::InLobby) Queue([](RoomsCallbacks& t) { t.OnLeftLobby(); });
                 state_ = RoomsClientState::InRoom;
                 auto code = roomProperties_.find("RoomCode");
@@ -471,6 +521,9 @@ void ColyseusRoomsClient::Drop(DisconnectCause cause, const std::string& detail)
     rooms_.clear();
     roomName_.clear();
     sessionId_.clear();
+    roomId_.clear();
+    reconnectionToken_.clear();
+    rejoining_ = false;
     roomProperties_ = Json::object();
     players_.clear();
     if (cause != DisconnectCause::DisconnectByClientLogic) {

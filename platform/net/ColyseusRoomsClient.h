@@ -20,7 +20,7 @@ class WebSocket;
 class ColyseusRoomsClient final : public RoomsClient {
 public:
     // Settings: "rooms.regions" {code: "http://host:port"} (default {"eu": the local service}),
-    // "rooms.timeoutSeconds" (10) and "rooms.maxFrameBytes" (1 MiB).
+    // "rooms.timeoutSeconds" (10), "rooms.maxFrameBytes" (1 MiB) and "rooms.rejoinMilliseconds" (1000).
     ColyseusRoomsClient();
     ~ColyseusRoomsClient() override;
 
@@ -49,11 +49,15 @@ public:
     // A listing of the lobby as a room description.
     static RoomInfo FromListing(const Json& listing);
 
+    // Ends the room's connection the way a network fault would (no goodbye); the client then
+    // rejoins within the seat's time, as after a real fault (tests).
+    void BreakRoomConnection();
+
     // Replaces the scene loading LoadLevel and the room's "load_scene" message do (tests).
     void SetLevelLoader(std::function<void(int)> loader) { levelLoader_ = std::move(loader); }
 
 private:
-    enum class Pending { None, Lobby, Create, Join };
+    enum class Pending { None, Lobby, Create, Join, Rejoin };
     using Clock = std::chrono::steady_clock;
 
     void StartMatchmake(Pending what, const std::string& path, const Json& options);
@@ -63,6 +67,8 @@ private:
     void OnLobbyMessage(const rooms::Frame& f);
     void OnRoomMessage(const rooms::Frame& f);
     void RoomFailed(int code, const std::string& message);
+    // The room's connection dropped while the lobby's holds: take the seat back with its token.
+    bool StartRejoin(const std::string& why);
     void CloseRoom();
     // Ends everything and reports `cause` (once).
     void Drop(DisconnectCause cause, const std::string& detail);
@@ -76,7 +82,10 @@ private:
     std::unique_ptr<WebRequest> request_;
     Pending pending_ = Pending::None;
     std::unique_ptr<WebSocket> lobby_, room_;
-    bool lobbyJoined_ = false, roomJoined_ = false, leavingRoom_ = false, createdRoom_ = false;
+    bool lobbyJoined_ = false, roomJoined_ = false, leavingRoom_ = false, createdRoom_ = false, rejoining_ = false;
+    std::string roomId_, reconnectionToken_;  // for taking the seat back after a fault
+    // The service may not have seen the drop yet when the first try arrives: tries again until then.
+    Clock::time_point rejoinUntil_{}, rejoinRetryAt_{};
     std::vector<std::unique_ptr<WebSocket>> closing_;  // closed by us, polled until they end
     std::vector<RoomInfo> rooms_;
     std::string roomName_, sessionId_;
@@ -88,6 +97,7 @@ private:
     int failures_ = 0;
     float timeoutSeconds_ = 10;
     size_t maxFrameBytes_ = 1u << 20;
+    int rejoinMs_ = 1000;
 };
 
 }  // namespace engine

@@ -89,6 +89,8 @@ export class CaptiveRoom extends Room {
     this.onMessage('load_scene', (client, index) => {
       if (index !== null && typeof index === 'object') return this.race.start(client, index);
       if (!Number.isInteger(index) || index < 0 || index > 1000) return;
+      // A player back in the room mid-race loads the room scene alone: the rival plays on.
+      if (this.race.running()) return;
       this.sceneIndex = index;
       this.broadcast('load_scene', index, { except: client });
     });

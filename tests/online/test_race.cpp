@@ -17,6 +17,7 @@
 #include "online/RaceRoom.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Trace.h"
+#include "platform/net/ColyseusRoomsClient.h"
 #include "platform/net/RoomsClient.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIInputField.h"
@@ -218,6 +219,38 @@ TEST_F(Race, a_rival_who_drops_out_is_reported_and_this_game_plays_on_to_a_resul
     EXPECT_NE(lines.find("Ann: caught out on day 1"), std::string::npos) << lines;
     EXPECT_EQ(TextOf("Canvas/Race/Result/Winner"), "Nobody got out");
     for (const Json& r : Mine("race_refused")) ADD_FAILURE() << r.dump();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Race, a_player_whose_connection_drops_mid_race_rejoins_to_the_room_scene_with_the_result_so_far) {
+    HostAndInviteRival("heli");
+    StartFromTheRoomScene();
+    ASSERT_TRUE(Pump([&] { return !Mine("items_placed").empty(); }, 20));
+    auto* client = dynamic_cast<ColyseusRoomsClient*>(&RoomsClient::Get());
+    ASSERT_NE(client, nullptr);
+    client->BreakRoomConnection();
+
+    // Back within the seat's second, in the room scene: out of this race, the rival's so far.
+    ASSERT_TRUE(Pump([&] { return engine_->scenes().activeScene()->buildIndex() == 3 && race().result(); }, 10));
+    EXPECT_EQ(Mine("room_rejoined").size(), 1u);
+    EXPECT_TRUE(RoomsClient::Get().InRoom());
+    Step(2);
+    EXPECT_TRUE(Find("Canvas/Race/Result")->activeSelf());
+    EXPECT_NE(TextOf("Canvas/Race/Result/Lines").find("Ann: left the race"), std::string::npos) << TextOf("Canvas/Race/Result/Lines");
+
+    // The rival was told and played on to its escape, which wins the race.
+    ASSERT_TRUE(Pump([&] { return rival_->Exited().has_value(); }, 30));
+    EXPECT_EQ(rival_->Exited(), 0);
+    bool told = false;
+    for (const Json& m : Events(trace_, "race_milestone")) told = told || m["kind"] == "left";
+    EXPECT_TRUE(told);
+    ASSERT_TRUE(Pump([&] { return race().result()->final; }));
+    Step(2);
+    EXPECT_EQ(TextOf("Canvas/Race/Result/Winner"), "Bob wins!");
+    EXPECT_NE(TextOf("Canvas/Race/Result/Lines").find("Bob: escaped by the helicopter, day 1, "), std::string::npos);
 }
 
 }  // namespace
