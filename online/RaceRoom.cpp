@@ -1,6 +1,7 @@
 // RaceRoom.cpp -- reads the race from RaceController each time it changes; the buttons ask it.
 #include "online/RaceRoom.h"
 
+#include "frontend/FadeTransition.h"
 #include "frontend/Localization.h"
 #include "online/RaceController.h"
 #include "online/RaceLines.h"
@@ -33,7 +34,7 @@ void MarkButtons(const std::vector<engine::Ref<engine::GameObject>>& buttons, in
     for (size_t i = 0; i < buttons.size(); ++i) {
         engine::GameObject* b = buttons[i].get();
         if (!b) continue;
-        const float s = static_cast<int>(i) == selected ? 1.15f : 1.0f;
+        const float s = static_cast<int>(i) == selected ? 1.1f : 1.0f;
         b->transform().SetLocalScale({s, s, 1});
         if (auto* button = b->GetComponent<engine::UIButton>()) button->SetInteractable(host);
     }
@@ -60,9 +61,11 @@ void RaceRoom::reflect(engine::Reflector& r) {
     r.Field("resultPanel", resultPanel);
     r.Field("resultText", resultText);
     r.Field("winnerText", winnerText);
+    r.Field("blackTransition", blackTransition);
 }
 
 void RaceRoom::Start() {
+    if (FadeTransition* cover = blackTransition.get()) cover->FadeOut();
     const RaceController* race = RaceController::instance.get();
     lastToggle_ = race && race->IsReady(engine::RoomsClient::Get().roomSessionId());
     if (engine::UIToggle* t = readyToggle.get()) t->SetIsOnWithoutNotify(lastToggle_);
@@ -74,6 +77,7 @@ void RaceRoom::Update() {
     if (!race) return;
     if (engine::UIToggle* t = readyToggle.get(); t && t->isOn() != lastToggle_) {
         lastToggle_ = t->isOn();
+        togglePending_ = true;
         race->SetReady(lastToggle_);
     }
     const size_t players = engine::RoomsClient::Get().roomPlayers().size();
@@ -118,7 +122,7 @@ void RaceRoom::Again() {
     RaceController* race = RaceController::instance.get();
     if (!race) return;
     race->Again();
-    lastToggle_ = true;
+    lastToggle_ = togglePending_ = true;
     if (engine::UIToggle* t = readyToggle.get()) t->SetIsOnWithoutNotify(true);
     Refresh();
 }
@@ -137,6 +141,13 @@ void RaceRoom::Refresh() {
         marks += race->IsReady(p.id) ? LocalizedText("RaceReady", "Ready") : LocalizedText("RaceNotReady", "Not ready");
     }
     SetText(readyText, marks);
+    // The toggle follows the room (a race start clears it) unless the player's own change is on its way.
+    const bool mine = race->IsReady(client.roomSessionId());
+    if (togglePending_ && mine == lastToggle_) togglePending_ = false;
+    if (engine::UIToggle* t = readyToggle.get(); t && !togglePending_ && t->isOn() != mine) {
+        t->SetIsOnWithoutNotify(mine);
+        lastToggle_ = mine;
+    }
 
     const int mode = IndexOf(kModes, race->mode()), difficulty = IndexOf(kDifficulties, race->difficulty());
     const std::string modeName = mode >= 0 ? LocalizedText(kModeKeys[mode], kModes[mode]) : race->mode();
@@ -150,7 +161,8 @@ void RaceRoom::Refresh() {
     }
 
     std::string status;
-    if (!localNotice_.empty()) status = NoticeText(localNotice_);
+    if (race->result()) status.clear();  // the result speaks for itself
+    else if (!localNotice_.empty()) status = NoticeText(localNotice_);
     else if (!race->notice().empty()) status = race->notice();  // the service's own words
     else if (!host) status = LocalizedText("RaceHostPicks", "The host picks the mode and the difficulty");
     else if (!race->BothReady()) status = LocalizedText("RaceWaitBoth", "Both players must be ready");

@@ -14,6 +14,8 @@ class UIToggle;
 
 namespace captive {
 
+class FadeTransition;
+
 class RaceRoom final : public engine::Component {
     ENGINE_COMPONENT(RaceRoom)
 public:
@@ -29,6 +31,7 @@ public:
     engine::Ref<engine::UIText> statusText;
     engine::Ref<engine::GameObject> setupPanel, resultPanel;
     engine::Ref<engine::UIText> resultText, winnerText;
+    engine::Ref<FadeTransition> blackTransition;  // the scene's cover, lifted on entry
 
     void reflect(engine::Reflector& r) override;
     void Start() override;
@@ -47,6 +50,7 @@ private:
     uint64_t shown_ = UINT64_MAX;
     size_t players_ = SIZE_MAX;
     bool lastToggle_ = false;
+    bool togglePending_ = false;  // sent; the room has not said so yet
 };
 
 }  // namespace captive

@@ -84,7 +84,7 @@ localization={"name":"Localization","components":[{"type":"Localization","webURL
 R="Canvas/Race"
 modes=[lbutton(f"Mode{i}",k,c,[190+230*i,110],[210,56],[{"target":"Room","method":"SetMode","arg":i}],26)
        for i,(k,c) in enumerate([("MenuClassic","Classic"),("MenuNightmareMode","Nightmare")])]
-diffs=[lbutton(f"Difficulty{i}",k,c,[160+150*(i%3),10-66*(i//3)],[140,56],[{"target":"Room","method":"SetDifficulty","arg":i}],24)
+diffs=[lbutton(f"Difficulty{i}",k,c,[145+160*(i%3),10-66*(i//3)],[140,56],[{"target":"Room","method":"SetDifficulty","arg":i}],24)
        for i,(k,c) in enumerate([("MenuPractice","Practice"),("MenuEasy","Easy"),("MenuNormal","Normal"),("MenuHard","Hard"),("MenuExtreme","Extreme"),("MenuGhost","Ghost")])]
 setup={"name":"Setup","components":[rect([0,0],[1,1],[0,0],[0,0])],"children":[
     llabel("ModeLabel","RaceMode","Mode",[305,165],[460,44],26),*modes,
@@ -95,8 +95,7 @@ result={"name":"Result","active":False,"components":[rect([0,0],[1,1],[0,0],[0,0
     llabel("Title","RaceResultTitle","Race result",[270,165],[620,50],34),
     label("Lines","",[270,60],[640,130],24),
     label("Winner","",[270,-40],[620,56],34),
-    lbutton("Again","RaceAgain","Again",[170,-140],[200,64],[{"target":"Room","method":"Again"}]),
-    lbutton("Leave","RaceLeave","Leave",[380,-140],[200,64],[{"target":"Room","method":"Leave"}])]}
+    lbutton("Again","RaceAgain","Again",[270,-140],[260,64],[{"target":"Room","method":"Again"}])]}
 ready_toggle={"name":"ReadyToggle","components":[center([-470,-70],[56,56]),{"type":"UIImage","color":[0.25,0.25,0.3,1]},{"type":"UIToggle","isOn":False,"graphic":R+"/ReadyToggle/Check"}],
     "children":[{"name":"Check","components":[rect([0,0],[1,1],[0,0],[-18,-18]),{"type":"UIImage","color":[0.4,0.85,0.45,1]}]},
                 {"name":"Label","components":[rect([1,0],[1,1],[120,0],[220,0]), text("Ready",30,"MiddleLeft"), loc("RaceReady")]}]}
@@ -106,7 +105,7 @@ room={"comment":"A joined room, build index 3: its name, its code, its players w
      {"type":"RaceRoom","readyText":R+"/Ready","readyToggle":R+"/ReadyToggle","setupText":R+"/Setup/Choice",
       "modeButtons":[R+"/Setup/Mode0",R+"/Setup/Mode1"],"difficultyButtons":[R+f"/Setup/Difficulty{i}" for i in range(6)],
       "startButton":R+"/Setup/Start","statusText":R+"/Status","setupPanel":R+"/Setup","resultPanel":R+"/Result",
-      "resultText":R+"/Result/Lines","winnerText":R+"/Result/Winner"}]},
+      "resultText":R+"/Result/Lines","winnerText":R+"/Result/Winner","blackTransition":"CoverCanvas/BlackTransition"}]},
   localization,
   canvas([llabel("Title","RaceRoomTitle","Race room",[0,320],[800,44],26),label("Name","",[0,270],[900,60],44),label("Code","",[0,220],[600,44],30),
           llabel("PlayersTitle","RacePlayers","Players",[-330,140],[460,44],28),label("Players","",[-420,60],[260,100],30,"MiddleRight"),

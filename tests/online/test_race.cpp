@@ -254,3 +254,22 @@ TEST_F(Race, a_player_whose_connection_drops_mid_race_rejoins_to_the_room_scene_
 }
 
 }  // namespace
+
+namespace {
+
+// The host's picks keep to the menu's unlock keys: only the dark mode locks Easy to Extreme.
+TEST(RaceSetup, a_difficulty_the_menu_keeps_locked_cannot_be_picked) {
+    wiredtest::FreshStart();
+    Prefs::SetInt("N2", 0);
+    Prefs::SetInt("N3", 1);
+    struct Case {
+        const char* mode;
+        const char* difficulty;
+        bool unlocked;
+    };
+    const Case cases[] = {{"Nightmare", "Normal", false}, {"Nightmare", "Hard", true}, {"Nightmare", "Easy", false},
+                          {"Nightmare", "Practice", true}, {"Nightmare", "Ghost", true}, {"Classic", "Normal", true}};
+    for (const Case& c : cases) EXPECT_EQ(RaceController::Unlocked(c.mode, c.difficulty), c.unlocked) << c.mode << " " << c.difficulty;
+}
+
+}  // namespace
