@@ -74,8 +74,9 @@ void RaceController::OnDestroy() {
 void RaceController::Update() {
     if (!live_) return;
     const int active = ActiveScene();
+    if (racing_ && active == raceScene_) raceSceneShown_ = true;
     // Leaving a race for the menu (the pause menu) forfeits it: the service marks the seat gone.
-    if (racing_ && !finished_ && active == NetworkController::kMenuSceneIndex && Client().InRoom()) {
+    if (racing_ && raceSceneShown_ && !finished_ && active == NetworkController::kMenuSceneIndex && Client().InRoom()) {
         engine::Log::Info("Race: left the game for the menu; leaving the race's room");
         racing_ = false;
         Client().LeaveRoom();
@@ -232,7 +233,7 @@ void RaceController::OnLoad(const engine::Json& m) {
     engine::Prefs::SetString(PrefKeys::GameMode, mode);
     engine::Prefs::SetString(PrefKeys::Difficulty, difficulty);
     racing_ = true;
-    finished_ = wantAgain_ = startPending_ = false;
+    finished_ = wantAgain_ = startPending_ = raceSceneShown_ = false;
     raceScene_ = scene;
     lastDay_ = 1;
     returnAt_ = -1;
@@ -270,6 +271,7 @@ void RaceController::OnResult(const engine::Json& m) {
             finished_ = true;
             racing_ = false;
         }
+    if (r.final) racing_ = false;  // over for everyone
     result_ = std::move(r);
     Changed();
 }

@@ -98,7 +98,8 @@ private:
     bool racing_ = false;     // this game plays the race now
     bool finished_ = false;   // this game's race ended (its result went to the service)
     bool wantAgain_ = false;  // the host asked for a new race and waits for the rival
-    bool startPending_ = false;  // the host's start went out; the service has not answered yet
+    bool startPending_ = false;
+    bool raceSceneShown_ = false;  // the race's scene has been the active one  // the host's start went out; the service has not answered yet
     int raceScene_ = -1, lastDay_ = 1;
     uint32_t seed_ = 0;
     double raceT0_ = 0;       // game time when the race's scene was asked for

@@ -273,3 +273,82 @@ TEST(RaceSetup, a_difficulty_the_menu_keeps_locked_cannot_be_picked) {
 }
 
 }  // namespace
+
+namespace {
+
+// A room as the client sees it, scripted: this player is "me", the messages sent are kept.
+class ScriptedRoom final : public RoomsClient {
+public:
+    RoomsClientState state() const override { return RoomsClientState::InRoom; }
+    bool Connect(std::string_view) override { return true; }
+    bool Reconnect() override { return false; }
+    void Disconnect() override {}
+    bool JoinLobby() override { return false; }
+    bool LoadLevel(int) override { return true; }
+    bool SendRoomMessage(const std::string& type, const Json& message) override {
+        sent.push_back({type, message});
+        return true;
+    }
+    const std::string& roomSessionId() const override { return me; }
+    std::string me = "me";
+    std::vector<std::pair<std::string, Json>> sent;
+};
+
+class RaceAgain : public onlinetest::OnlineMenu {
+protected:
+    void TearDown() override {
+        OnlineMenu::TearDown();
+        RoomsClient::Set(nullptr);
+    }
+    static Json Room(bool meReady, bool rivalReady) {
+        return {{"host", "me"}, {"mode", "Classic"}, {"difficulty", "Practice"}, {"running", false},
+                {"ready", Json::array({{{"sessionId", "me"}, {"ready", meReady}}, {{"sessionId", "you"}, {"ready", rivalReady}}})}};
+    }
+    std::vector<Json> Sent(const std::string& type) const {
+        std::vector<Json> out;
+        for (auto& [t, m] : room_->sent)
+            if (t == type) out.push_back(m);
+        return out;
+    }
+    ScriptedRoom* room_ = nullptr;
+};
+
+TEST_F(RaceAgain, the_host_starts_once_per_answer_and_again_starts_a_new_race_with_a_new_seed_when_both_want_it) {
+    auto client = std::make_unique<ScriptedRoom>();
+    room_ = client.get();
+    RoomsClient::Set(std::move(client));
+    StartMenu();
+    RaceController& race = *RaceController::instance.get();
+    race.OnRoomMessage("race_room", Room(true, false));
+    EXPECT_FALSE(race.StartRace()) << "the rival is not ready";
+    race.OnRoomMessage("race_room", Room(true, true));
+    ASSERT_TRUE(race.StartRace());
+    EXPECT_FALSE(race.StartRace()) << "one start until the service answers";
+    ASSERT_EQ(Sent("load_scene").size(), 1u);
+    const Json first = Sent("load_scene")[0];
+    EXPECT_EQ(first["scene"], 1);
+    EXPECT_EQ(first["difficulty"], "Practice");
+
+    Json load = first;
+    load["race"] = 1;
+    race.OnRoomMessage("load_scene", load);
+    Step(2);
+    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 1);
+    EXPECT_EQ(race.seed(), first["seed"].get<uint32_t>());
+    EXPECT_TRUE(race.racing());
+    race.OnRoomMessage("race_result", {{"race", 1}, {"final", true}, {"winner", "you"}, {"players", Json::array()}});
+    EXPECT_FALSE(race.racing());
+    race.OnRoomMessage("race_room", Room(false, false));
+
+    // Again: this player is ready at once; the new race waits for the rival, then starts by itself.
+    race.Again();
+    EXPECT_EQ(Sent("ready").back(), (Json{{"ready", true}}));
+    EXPECT_FALSE(race.result().has_value());
+    race.OnRoomMessage("race_room", Room(true, false));
+    EXPECT_EQ(Sent("load_scene").size(), 1u);
+    race.OnRoomMessage("race_room", Room(true, true));
+    ASSERT_EQ(Sent("load_scene").size(), 2u);
+    EXPECT_NE(Sent("load_scene")[1]["seed"], first["seed"]);
+}
+
+}  // namespace
