@@ -143,6 +143,10 @@ test('a drop-out is told to the rival, who plays on; a rejoin gets the result so
   assert.deepEqual(sofar.players.map((r) => [r.name, r.outcome]).sort(), [['ann', 'playing'], ['bob', 'left']]);
   back.send('milestone', { kind: 'day', day: 2, t: 2 });
   assert.match((await backIn.next('race_refused')).why, /over/);
+  // Back in the room scene, its scene load stays its own: the rival's game goes on.
+  back.send('load_scene', 3);
+  await sleep(300);
+  assert.equal(p.hostIn.got.filter((e) => e.type === 'load_scene').length, 0);
 
   p.host.send('milestone', { kind: 'ending', day: 1, t: 2, route: 'sewer' });
   const result = await backIn.next('race_result', (m) => m.final);
