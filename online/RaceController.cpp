@@ -199,7 +199,7 @@ void RaceController::OnRoomMessage(const std::string& type, const engine::Json& 
     } else if (type == "race_refused") {
         engine::Log::Warning("Race: the service refused " + Text(m, "what") + ": " + Text(m, "why"));
         engine::Trace::Emit("race_refused", {{"what", Text(m, "what")}, {"why", Text(m, "why")}});
-        notice_ = Text(m, "why");
+        notice_ = Text(m, "what");
         if (Text(m, "what") == "load_scene") startPending_ = false;
         Changed();
     }

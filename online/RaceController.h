@@ -71,7 +71,7 @@ public:
     const std::optional<RivalNews>& rivalNews() const { return rival_; }
     const std::optional<RaceResult>& result() const { return result_; }
     uint32_t seed() const { return seed_; }
-    // The last refusal or problem to show in the room scene (empty: none).
+    // What the service last refused ("load_scene", "race_setup", "ready", "milestone"; empty: none).
     const std::string& notice() const { return notice_; }
     // Raised whenever the room's race state changes (the room scene redraws).
     uint64_t revision() const { return revision_; }

@@ -163,7 +163,9 @@ void RaceRoom::Refresh() {
     std::string status;
     if (race->result()) status.clear();  // the result speaks for itself
     else if (!localNotice_.empty()) status = NoticeText(localNotice_);
-    else if (!race->notice().empty()) status = race->notice();  // the service's own words
+    // The service's reasons are for the log; the player reads what to do about them.
+    else if (race->notice() == "load_scene") status = NoticeText("RaceWaitBoth");
+    else if (race->notice() == "race_setup") status = NoticeText("RaceHostPicks");
     else if (!host) status = LocalizedText("RaceHostPicks", "The host picks the mode and the difficulty");
     else if (!race->BothReady()) status = LocalizedText("RaceWaitBoth", "Both players must be ready");
     SetText(statusText, status);
