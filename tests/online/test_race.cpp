@@ -290,7 +290,12 @@ public:
         return true;
     }
     const std::string& roomSessionId() const override { return me; }
+    bool LeaveRoom() override {
+        ++leaves;
+        return true;
+    }
     std::string me = "me";
+    int leaves = 0;
     std::vector<std::pair<std::string, Json>> sent;
 };
 
@@ -349,6 +354,36 @@ TEST_F(RaceAgain, the_host_starts_once_per_answer_and_again_starts_a_new_race_wi
     race.OnRoomMessage("race_room", Room(true, true));
     ASSERT_EQ(Sent("load_scene").size(), 2u);
     EXPECT_NE(Sent("load_scene")[1]["seed"], first["seed"]);
+}
+
+TEST_F(RaceAgain, the_menu_in_mid_race_leaves_the_room_and_after_the_end_the_menu_leads_back_to_the_room_scene) {
+    auto client = std::make_unique<ScriptedRoom>();
+    room_ = client.get();
+    RoomsClient::Set(std::move(client));
+    StartMenu();
+    RaceController& race = *RaceController::instance.get();
+    const Json load = {{"scene", 1}, {"mode", "Classic"}, {"difficulty", "Practice"}, {"seed", 3}, {"race", 1}};
+    race.OnRoomMessage("load_scene", load);
+    Step(2);
+    ASSERT_EQ(engine_->scenes().activeScene()->buildIndex(), 1);
+    EXPECT_EQ(room_->leaves, 0) << "the menu was showing only until the race's scene came";
+
+    // The pause menu's way home forfeits the race.
+    engine_->scenes().LoadScene(0);
+    Step(2);
+    EXPECT_EQ(room_->leaves, 1);
+    EXPECT_FALSE(race.racing());
+
+    // A race this game finished: the end screen's way home leads back to the room scene.
+    race.OnRoomMessage("load_scene", load);
+    Step(2);
+    ASSERT_EQ(engine_->scenes().activeScene()->buildIndex(), 1);
+    Trace::Emit("ending", {{"screen", "Escape03"}});
+    EXPECT_EQ(Sent("milestone").back()["route"], "sewer");
+    engine_->scenes().LoadScene(0);
+    Step(3);
+    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 3);
+    EXPECT_EQ(room_->leaves, 1);
 }
 
 }  // namespace
