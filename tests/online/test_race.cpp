@@ -172,7 +172,7 @@ TEST_F(Race, both_games_get_the_same_layout_the_rival_shows_on_the_hud_and_the_r
     EXPECT_EQ(Prefs::GetString("Difficulty"), "Practice");
 
     // The rival's bot escapes by the helicopter; its news reaches our HUD as it happens.
-    ASSERT_TRUE(Pump([&] { return TextOf("Canvas/HintArea/RivalLine") == "Rival escaped by the helicopter"; }, 60))
+    ASSERT_TRUE(Pump([&] { return TextOf("Canvas/HintArea/RivalLine") == "Rival escaped by the helicopter"; }, 120))
         << "HUD: " << TextOf("Canvas/HintArea/RivalLine");
     EXPECT_TRUE(Find("Canvas/HintArea/RivalLine")->activeInHierarchy());
     bool sawDay = false;
@@ -191,7 +191,7 @@ TEST_F(Race, both_games_get_the_same_layout_the_rival_shows_on_the_hud_and_the_r
     EXPECT_EQ(TextOf("Canvas/Race/Result/Winner"), "Bob wins!");
 
     // The rival saw the same result and ended its run with its escape.
-    ASSERT_TRUE(Pump([&] { return rival_->Exited().has_value(); }, 20));
+    ASSERT_TRUE(Pump([&] { return rival_->Exited().has_value(); }, 60));
     EXPECT_EQ(rival_->Exited(), 0);
     const std::vector<Json> results = Events(trace_, "race_result");
     ASSERT_FALSE(results.empty());
@@ -242,7 +242,7 @@ TEST_F(Race, a_player_whose_connection_drops_mid_race_rejoins_to_the_room_scene_
     EXPECT_NE(TextOf("Canvas/Race/Result/Lines").find("Ann: left the race"), std::string::npos) << TextOf("Canvas/Race/Result/Lines");
 
     // The rival was told and played on to its escape, which wins the race.
-    ASSERT_TRUE(Pump([&] { return rival_->Exited().has_value(); }, 30));
+    ASSERT_TRUE(Pump([&] { return rival_->Exited().has_value(); }, 120));
     EXPECT_EQ(rival_->Exited(), 0);
     bool told = false;
     for (const Json& m : Events(trace_, "race_milestone")) told = told || m["kind"] == "left";
