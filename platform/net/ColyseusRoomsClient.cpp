@@ -23,6 +23,8 @@ constexpr const char* kRoomType = "captive";
 constexpr int kRoomNotFound = 4212;
 // A request that got no answer at all.
 constexpr int kNoAnswer = 4000;
+// The message the service sends straight back; three of them fit in the silence timeout.
+constexpr const char* kKeepAlive = "keep_alive";
 
 DisconnectCause CauseOf(WebSocket::CloseCause c) {
     switch (c) {
@@ -322,6 +324,8 @@ void ColyseusRoomsClient::Service() {
         StartMatchmake(Pending::Rejoin, "reconnect/" + WebRequest::PercentEncode(roomId_), Json{{"reconnectionToken", reconnectionToken_}});
     if (lobby_) PollSocket(true);
     if (room_) PollSocket(false);
+    if (lobby_) KeepAlive(true);
+    if (room_) KeepAlive(false);
     for (auto it = closing_.begin(); it != closing_.end();) {
         WebSocket::Event e;
         bool ended = false;
@@ -341,6 +345,7 @@ void ColyseusRoomsClient::PollSocket(bool lobby) {
     while (true) {
         std::unique_ptr<WebSocket>& s = lobby ? lobby_ : room_;
         if (!s || !s->Poll(e)) return;
+        if (e.type != WebSocket::EventType::Closed) (lobby ? lobbyAwaited_ : roomAwaited_).reset();
         if (e.type == WebSocket::EventType::Message) {
             OnFrame(lobby, e.data);
             continue;
@@ -371,6 +376,23 @@ void ColyseusRoomsClient::PollSocket(bool lobby) {
             Drop(CauseOf(e.cause), e.data);
         }
         return;
+    }
+}
+
+void ColyseusRoomsClient::KeepAlive(bool lobby) {
+    if (!(lobby ? lobbyJoined_ : roomJoined_)) return;  // until then the socket's connect limit holds
+    const Clock::time_point now = Clock::now();
+    const auto timeout = std::chrono::duration<float>(timeoutSeconds_);
+    std::optional<Clock::time_point>& awaited = lobby ? lobbyAwaited_ : roomAwaited_;
+    if (awaited && now - *awaited > timeout) {
+        Drop(DisconnectCause::ServerTimeout, std::string("the service said nothing to the ") + (lobby ? "lobby" : "room") + " for the timeout");
+        return;
+    }
+    Clock::time_point& pinged = lobby ? lobbyPinged_ : roomPinged_;
+    if (now - pinged > timeout / 3) {
+        pinged = now;
+        if (!awaited) awaited = now;
+        (lobby ? lobby_ : room_)->Send(rooms::EncodeMessage(kKeepAlive, nullptr));
     }
 }
 
@@ -405,6 +427,8 @@ void ColyseusRoomsClient::OnFrame(bool lobby, const std::string& bytes) {
     switch (f.code) {
         case rooms::Code::JoinRoom:
             s.Send(rooms::EncodeJoinAck());
+            (lobby ? lobbyPinged_ : roomPinged_) = Clock::now();
+            (lobby ? lobbyAwaited_ : roomAwaited_).reset();
             if (lobby) {
                 if (lobbyJoined_) return;
                 lobbyJoined_ = true;

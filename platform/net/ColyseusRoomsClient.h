@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ private:
     void StartMatchmake(Pending what, const std::string& path, const Json& options);
     void OnMatchmakeDone();
     void PollSocket(bool lobby);
+    // Sends the keep-alive on a joined socket and drops the connection when one has gone
+    // unanswered for the timeout: a browser hides the socket's own pings from the page. Silence
+    // counts from a keep-alive sent, so a long frame of our own is no silence of the service.
+    void KeepAlive(bool lobby);
     void OnFrame(bool lobby, const std::string& bytes);
     void OnLobbyMessage(const rooms::Frame& f);
     void OnRoomMessage(const rooms::Frame& f);
@@ -94,6 +99,8 @@ private:
     std::deque<std::function<void(RoomsCallbacks&)>> queue_;
     std::function<void(int)> levelLoader_;
     Clock::time_point nextAttempt_{};
+    Clock::time_point lobbyPinged_{}, roomPinged_{};
+    std::optional<Clock::time_point> lobbyAwaited_, roomAwaited_;  // an unanswered keep-alive's time
     int failures_ = 0;
     float timeoutSeconds_ = 10;
     size_t maxFrameBytes_ = 1u << 20;

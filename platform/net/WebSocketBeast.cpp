@@ -6,6 +6,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <array>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -44,7 +45,9 @@ std::optional<Url> ParseWsUrl(const std::string& url) {
         u.port = "80";
     }
     if (u.host.size() > 2 && u.host.front() == '[' && u.host.back() == ']') u.host = u.host.substr(1, u.host.size() - 2);
-    if (u.host.empty() || u.port.empty() || u.port.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    if (u.host.empty() || u.port.empty() || u.port.size() > 5 || u.port.find_first_not_of("0123456789") != std::string::npos ||
+        std::stoul(u.port) > 65535)
+        return std::nullopt;
     return u;
 }
 
@@ -59,13 +62,17 @@ public:
         started_ = true;
         url_ = *u;
         timeout_ = std::chrono::milliseconds(static_cast<long>(std::max(0.1f, timeoutSeconds) * 1000));
-        resolver_.async_resolve(url_.host, url_.port, [this](beast::error_code ec, tcp::resolver::results_type results) {
-            if (ec) return Finish(CloseCause::ConnectFailed, ec.message());
-            beast::get_lowest_layer(ws_).expires_after(timeout_);
-            beast::get_lowest_layer(ws_).async_connect(results, [this](beast::error_code ec2, const tcp::endpoint&) {
-                if (ec2) return Finish(ec2 == beast::error::timeout ? CloseCause::Timeout : CloseCause::ConnectFailed, ec2.message());
-                OnConnected();
-            });
+        // An address needs no lookup, and no lookup means no resolver thread for this socket.
+        beast::error_code ec;
+        const asio::ip::address ip = asio::ip::make_address(url_.host, ec);
+        if (!ec) {
+            const std::array<tcp::endpoint, 1> endpoint{tcp::endpoint(ip, static_cast<unsigned short>(std::stoul(url_.port)))};
+            ConnectTo(endpoint);
+            return true;
+        }
+        resolver_.async_resolve(url_.host, url_.port, [this](beast::error_code ec2, tcp::resolver::results_type results) {
+            if (ec2) return Finish(CloseCause::ConnectFailed, ec2.message());
+            ConnectTo(results);
         });
         return true;
     }
@@ -102,6 +109,14 @@ public:
     bool isOpen() const override { return open_ && !ended_; }
 
 private:
+    template <class Endpoints> void ConnectTo(const Endpoints& endpoints) {
+        beast::get_lowest_layer(ws_).expires_after(timeout_);
+        beast::get_lowest_layer(ws_).async_connect(endpoints, [this](beast::error_code ec, const tcp::endpoint&) {
+            if (ec) return Finish(ec == beast::error::timeout ? CloseCause::Timeout : CloseCause::ConnectFailed, ec.message());
+            OnConnected();
+        });
+    }
+
     void OnConnected() {
         beast::get_lowest_layer(ws_).expires_never();
         ws::stream_base::timeout t;

@@ -59,8 +59,7 @@ public:
 
     bool Poll(Event& out) override {
         // The page's socket has no connect limit of its own. Once open, the server's pings are
-        // answered by the browser unseen, so silence is no sign here: the browser reports a
-        // dead connection by closing it.
+        // answered by the browser unseen: the rooms client's keep-alive notices a silent server.
         if (!ended_ && !open_ && NowSeconds() > deadline_) {
             emscripten_websocket_close(socket_, 4000, "");
             Finish(CloseCause::ConnectFailed, "no connection in time");

@@ -14,6 +14,22 @@ export const MAX_PROPERTY_TEXT_CHARS = 256;
 export const MAX_PLAYER_NAME_CHARS = 32;
 export const MAX_TTL_MS = 60000;
 
+// A client may send "keep_alive" now and then and gets it back at once: a browser answers the
+// socket's own pings without telling the page, so only an answer the page sees shows that the
+// service is still there. Clients that never send it (the engine's own) lose nothing.
+export const KEEP_ALIVE = 'keep_alive';
+export function answerKeepAlive(room) {
+  room.onMessage(KEEP_ALIVE, (client, payload) => client.send(KEEP_ALIVE, payload ?? null));
+}
+
+// The built-in lobby, answering the keep-alive too.
+export class CaptiveLobby extends LobbyRoom {
+  async onCreate(options) {
+    await super.onCreate(options);
+    answerKeepAlive(this);
+  }
+}
+
 // Error codes the room's own checks answer with (the engine's own codes sit below 4000).
 export const ROOM_ERROR = { BAD_OPTIONS: 4400, NAME_TAKEN: 4409 };
 
@@ -95,6 +111,7 @@ export class CaptiveRoom extends Room {
       this.broadcast('load_scene', index, { except: client });
     });
     this.setUpRace();
+    answerKeepAlive(this);
     // Anything else is relayed to the other players as it came.
     this.onMessage('*', (client, type, message) => {
       this.broadcast(type, message, { except: client });
@@ -188,7 +205,7 @@ export async function createRooms(httpServer, { redisUrl = '', publicAddress = '
     gracefullyShutdown: false,
     logger: quietLogger(log),
   });
-  rooms.define('lobby', LobbyRoom);
+  rooms.define('lobby', CaptiveLobby);
   rooms.define(ROOM_TYPE, CaptiveRoom).enableRealtimeListing();
   return {
     server: rooms,

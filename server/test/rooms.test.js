@@ -124,3 +124,21 @@ test('a dropped player keeps the seat for a second; an empty room lives a second
   // Nobody in it: gone within about a second more.
   await watcher.until((l) => l.length === 0, 'the empty room removed', 2500);
 });
+
+test('the lobby and the room answer a keep-alive to its sender only, and relay it to nobody', { timeout: 20000 }, async (t) => {
+  const { client } = await service(t);
+  const { lobby } = await lobbyOf(client());
+  const host = await client().create('captive', { name: 'Barn' });
+  const guest = await client().joinById(host.roomId);
+  const guestGot = messages(guest);
+  const answered = (room, payload) => new Promise((resolve) => {
+    room.onMessage('keep_alive', resolve);
+    room.send('keep_alive', payload);
+  });
+  assert.equal(await answered(lobby, 7), 7);
+  host.onMessage('*', () => {});
+  assert.deepEqual(await answered(host, { n: 1 }), { n: 1 });
+  await sleep(200);
+  assert.deepEqual(guestGot.filter(([type]) => type === 'keep_alive'), [], 'the other player hears nothing of it');
+  for (const r of [host, guest, lobby]) await r.leave();
+});

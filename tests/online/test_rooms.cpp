@@ -15,6 +15,7 @@
 #include "platform/ui/UIInputField.h"
 #include "tests/online/OnlineMenu.h"
 #include "tests/online/ServiceProcess.h"
+#include "tests/online/TcpProxy.h"
 
 using namespace engine;
 using namespace captive;
@@ -298,6 +299,36 @@ TEST_F(Rooms, against_the_service_a_hosted_room_opens_the_room_scene_and_a_lost_
     service = std::make_unique<ServiceProcess>(std::map<std::string, std::string>{{"PORT", std::to_string(port)}});
     ASSERT_TRUE(service->ok()) << service->startLog();
     EXPECT_TRUE(Pump([] { return RoomsClient::Get().InLobby(); }, 15));
+}
+
+// The network between the player and the service gone for 10 s: nothing arrives and nothing
+// closes. The room's silence is noticed, the menu says why, and the lobby is back soon after.
+TEST_F(Rooms, a_ten_second_network_outage_in_a_room_returns_to_the_menu_with_the_cause_and_reconnects_after) {
+    ServiceProcess service({});
+    ASSERT_TRUE(service.ok()) << service.startLog();
+    onlinetest::TcpProxy network(service.port());
+    ASSERT_GT(network.port(), 0);
+    Settings::Override("rooms.enabled", "true");
+    Settings::Override("rooms.timeoutSeconds", "2");
+    Settings::Override("rooms.regions", "{\"eu\": \"http://127.0.0.1:" + std::to_string(network.port()) + "\"}");
+    StartMenu();
+    ASSERT_TRUE(Pump([] { return RoomsClient::Get().InLobby(); })) << RoomsClientStateName(RoomsClient::Get().state());
+    OpenLobby();
+    Find("Canvas/Panels/Host/NameInput")->GetComponent<UIInputField>()->SetText("Attic");
+    ASSERT_TRUE(lobby().HostRoom());
+    ASSERT_TRUE(Pump([&] { return engine_->scenes().activeScene()->buildIndex() == 3; }));
+
+    network.Cut(true);
+    const auto cut = std::chrono::steady_clock::now();
+    ASSERT_TRUE(Pump([&] { return engine_->scenes().activeScene()->buildIndex() == 0; }, 8));
+    Step(2);
+    EXPECT_EQ(TextOf("Canvas/MessageBox/Line"), "Disconnected from server. ServerTimeout");
+    // The reconnect keeps trying through the outage and gets nowhere.
+    EXPECT_FALSE(Pump([] { return RoomsClient::Get().InLobby(); },
+                      10 - std::chrono::duration<double>(std::chrono::steady_clock::now() - cut).count()));
+    network.Cut(false);
+    EXPECT_TRUE(Pump([] { return RoomsClient::Get().InLobby(); }, 20)) << RoomsClientStateName(RoomsClient::Get().state());
+    EXPECT_EQ(engine_->scenes().activeScene()->buildIndex(), 0) << "a lobby regained leaves the player where they are";
 }
 
 }  // namespace
