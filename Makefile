@@ -10,7 +10,7 @@ CMAKE_FLAGS ?=
 
 FUZZ_SECONDS ?= 300
 
-.PHONY: play test fuzz deps build build-asan check-layers bench bench-web clean web web-deps web-build test-web server
+.PHONY: play test fuzz deps build build-asan check-layers bench bench-web bench-rooms clean web web-deps web-build test-web server
 
 deps:
 	@bash scripts/install-deps.sh
@@ -76,6 +76,12 @@ bench: build
 bench-web: build web-build
 	@[ -f tests/web/node_modules/playwright-core/package.json ] || npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
 	node bench/web/bench.mjs --runs 3
+
+# The rooms under load, the game's client beside the engine's JavaScript client: one service
+# process with 2,000 clients, then two behind Redis with 4,000 (about 6 minutes; ROOMS_PIN=13,14
+# runs each service process on its own core).
+bench-rooms: build
+	bash bench/online/rooms_figures.sh
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_WEB)

@@ -3,7 +3,9 @@
 // reach every lobby client, and the service's memory per client. Starts the service itself:
 // one process, or two behind a Redis of its own.
 //
-//   node bench/server/rooms_load.mjs [--clients 2000] [--hold 60] [--processes 1|2] [--rooms 20]
+//   node bench/server/rooms_load.mjs [--clients 2000] [--hold 60] [--processes 1|2] [--rooms 20] [--pin 0,1]
+//                                   [--concurrency 64]
+// --pin runs each service process on its own core (taskset), away from this tool.
 // Goals: 2,000 clients on one process (twice on two), join p99 < 100 ms, new room p99 < 250 ms.
 import { spawn } from 'node:child_process';
 import fs from 'node:fs';
@@ -24,6 +26,9 @@ const clients = arg('clients', 2000);
 const holdSeconds = arg('hold', 60);
 const processes = arg('processes', 1);
 const roomCount = arg('rooms', 20);
+const concurrency = arg('concurrency', 64);
+const pinAt = process.argv.indexOf('--pin');
+const pins = pinAt > 0 ? process.argv[pinAt + 1].split(',') : [];
 const children = [];
 console.warn = () => {}; // the client's notes on messages nobody listens to
 process.on('exit', () => children.forEach((c) => c.kill('SIGKILL')));
@@ -53,13 +58,15 @@ const services = [];
 for (let i = 0; i < processes; ++i) {
   const port = await freePort();
   const dataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'rooms-load-'));
-  const child = await start(process.execPath, [path.join(root, 'server/src/main.js')],
+  const service = [process.execPath, path.join(root, 'server/src/main.js')];
+  if (pins[i] !== undefined) service.unshift('taskset', '-c', pins[i]);
+  const child = await start(service[0], service.slice(1),
     { PORT: String(port), DATA_DIR: dataDir, LOG_LEVEL: 'warn', REDIS_URL: redisUrl, ROOMS_PUBLIC_ADDRESS: `127.0.0.1:${port}` }, /"listening"/);
   services.push({ child, url: `ws://127.0.0.1:${port}` });
 }
 const rssBefore = services.reduce((n, s) => n + rssKb(s.child.pid), 0);
 
-// Lobby clients, at most 64 joining at once, spread over the processes.
+// Lobby clients, at most `concurrency` joining at once, spread over the processes.
 const lobbies = [];
 const joinMs = [];
 let failed = 0;
@@ -83,7 +90,7 @@ async function worker() {
     }
   }
 }
-await Promise.all(Array.from({ length: 64 }, worker));
+await Promise.all(Array.from({ length: concurrency }, worker));
 const joinSeconds = (performance.now() - t0) / 1000;
 await new Promise((r) => setTimeout(r, holdSeconds * 1000));
 const held = lobbies.filter((l) => !l.gone).length;
@@ -103,7 +110,7 @@ for (let r = 0; r < roomCount; ++r) {
 }
 
 const row = (what, value, goal) => console.log(`${what.padEnd(34)} ${String(value).padStart(12)}   goal ${goal}`);
-console.log(`rooms service, ${processes} process(es), JavaScript client, ${clients} clients held ${holdSeconds} s`);
+console.log(`rooms service, ${processes} process(es), JavaScript client, ${clients} clients held ${holdSeconds} s, ${concurrency} joining at once${pins.length ? ', services pinned' : ''}`);
 row('clients connected / held', `${lobbies.length} / ${held}`, processes > 1 ? '4,000' : '2,000');
 row('failed joins', failed, '0');
 row('joins a second', Math.round(lobbies.length / joinSeconds), '-');

@@ -22,12 +22,19 @@ export function answerKeepAlive(room) {
   room.onMessage(KEEP_ALIVE, (client, payload) => client.send(KEEP_ALIVE, payload ?? null));
 }
 
-// The built-in lobby, answering the keep-alive too.
+// The built-in lobby, answering the keep-alive too. It outlives its last client: see openLobby.
 export class CaptiveLobby extends LobbyRoom {
   async onCreate(options) {
     await super.onCreate(options);
+    this.autoDispose = false;
     answerKeepAlive(this);
   }
+}
+
+// Each process opens its lobby as it starts. Created on the first join instead, every player
+// arriving with that one (a restart brings them all back at once) waits behind its creation.
+async function openLobby() {
+  await matchMaker.createRoom('lobby', {});
 }
 
 // Error codes the room's own checks answer with (the engine's own codes sit below 4000).
@@ -213,6 +220,7 @@ export async function createRooms(httpServer, { redisUrl = '', publicAddress = '
     async accept(port) {
       rooms.port = port;
       await matchMaker.accept();
+      await openLobby();
     },
     async close() {
       await rooms.gracefullyShutdown(false);
