@@ -212,7 +212,9 @@ export async function createRooms(httpServer, { redisUrl = '', publicAddress = '
     gracefullyShutdown: false,
     logger: quietLogger(log),
   });
-  rooms.define('lobby', CaptiveLobby);
+  // With several processes each has a lobby: a client gets the one with the fewest clients, so
+  // the lobby's sockets spread over the processes instead of all going to the first lobby made.
+  rooms.define('lobby', CaptiveLobby).sortBy({ clients: 1 });
   rooms.define(ROOM_TYPE, CaptiveRoom).enableRealtimeListing();
   return {
     server: rooms,

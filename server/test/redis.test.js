@@ -1,5 +1,5 @@
-// redis.test.js -- two service processes sharing one Redis: a room hosted through one is listed
-// in the lobby of the other, and a client of the other joins it.
+// redis.test.js -- two service processes sharing one Redis: lobby clients spread over both, a
+// room hosted through one is listed in the lobby of the other, and a client of the other joins it.
 import assert from 'node:assert/strict';
 import { spawn, spawnSync } from 'node:child_process';
 import net from 'node:net';
@@ -42,6 +42,10 @@ test('two processes on one Redis share the room list and route a join to the roo
   const [one, two] = bases.map((b) => new Client(b.replace('http', 'ws')));
 
   const lobby = await two.joinOrCreate('lobby');
+  // Each process has a lobby and a newcomer gets the emptier one: lobby sockets spread out.
+  const second = await one.joinOrCreate('lobby');
+  second.onMessage('*', () => {});
+  assert.notEqual(second.roomId, lobby.roomId);
   const listed = new Promise((resolve) => {
     lobby.onMessage('rooms', (rooms) => rooms.forEach((r) => r.metadata?.name === 'Shared' && resolve(r)));
     lobby.onMessage('+', ([, r]) => r.metadata?.name === 'Shared' && resolve(r));
@@ -64,4 +68,5 @@ test('two processes on one Redis share the room list and route a join to the roo
   await guest.leave();
   await host.leave();
   await lobby.leave();
+  await second.leave();
 });
