@@ -385,7 +385,14 @@ void ColyseusRoomsClient::KeepAlive(bool lobby) {
     const auto timeout = std::chrono::duration<float>(timeoutSeconds_);
     std::optional<Clock::time_point>& awaited = lobby ? lobbyAwaited_ : roomAwaited_;
     if (awaited && now - *awaited > timeout) {
-        Drop(DisconnectCause::ServerTimeout, std::string("the service said nothing to the ") + (lobby ? "lobby" : "room") + " for the timeout");
+        const std::string why = std::string("the service said nothing to the ") + (lobby ? "lobby" : "room") + " for the timeout";
+        if (!lobby) {
+            // As a dropped room connection: gone without the goodbye, the seat can be taken back
+            // while the lobby still answers.
+            room_.reset();
+            if (StartRejoin(why)) return;
+        }
+        Drop(DisconnectCause::ServerTimeout, why);
         return;
     }
     Clock::time_point& pinged = lobby ? lobbyPinged_ : roomPinged_;
