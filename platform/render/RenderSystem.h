@@ -105,6 +105,12 @@ public:
     void SetBrightness(float brightness);
     float brightness() const { return brightness_; }
     static constexpr float kMinBrightness = 0.5f, kMaxBrightness = 2.0f;
+    // What the brightness does to a tone c in 0..1 (the post pass's curve), for colours drawn
+    // outside the 3D picture that must match it.
+    static float BrightnessCurve(float c, float brightness) {
+        c = c < 0 ? 0 : (c > 1 ? 1 : c);
+        return c * brightness / (1 + (brightness - 1) * c);
+    }
 
     // 0 "worn" or 1 "clean": every material that follows the active pack switches at once.
     void SetTexturePack(int pack);
