@@ -54,7 +54,6 @@ void ScreenBrightness::Start() {
     // Without notifying: a slider set from the store must not count as the player's choice.
     if (engine::UISlider* s = settingsSlider.get()) s->SetValueWithoutNotify(b);
     if (engine::UISlider* s = calibrationSlider.get()) s->SetValueWithoutNotify(b);
-    if (engine::GameObject* c = calibration.get()) c->SetActive(false);
     TintMark(b);
 }
 
