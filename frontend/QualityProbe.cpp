@@ -16,11 +16,11 @@ namespace {
 
 // A compound frame at each level per menu frame at "Medium", measured on the software renderer on
 // two cores (bench_compound's views against the menu's first frames, both at Medium: 11.4 ms in the
-// slowest view, 10.4 ms in the menu); Low and Very Low draw fewer pixels, High and Ultra four
-// times as many, with shadows.
-constexpr double kCompoundPerMenuMs[5] = {0.7, 0.9, 1.2, 3.0, 3.8};
-// A 60 Hz frame with room for the game's own logic and a busy moment.
-constexpr double kBudgetMs = 1000.0 / 60.0 * 0.8;
+// slowest view, 10 to 14 ms in the menu, whose interface costs more than the game's HUD); Low and
+// Very Low draw fewer pixels, High and Ultra four times as many, with shadows.
+constexpr double kCompoundPerMenuMs[5] = {0.55, 0.7, 0.9, 2.4, 3.0};
+// A 60 Hz frame with room for a busy moment.
+constexpr double kBudgetMs = 1000.0 / 60.0 * 0.85;
 
 }  // namespace
 

@@ -698,7 +698,8 @@ TEST_F(MenuScene, the_brightness_slider_stores_and_shows_and_a_bad_stored_value_
 
 TEST(QualityProbePick, the_level_is_the_highest_whose_compound_frame_fits) {
     // Menu frames at Medium: a fast device, the two software cores, a slow phone, nothing measured.
-    for (const auto& [ms, level] : {std::pair{1.0, 4}, std::pair{4.0, 3}, std::pair{10.4, 2}, std::pair{30.0, 0}, std::pair{0.0, 2}}) {
+    for (const auto& [ms, level] :
+         {std::pair{1.0, 4}, std::pair{5.5, 3}, std::pair{12.0, 2}, std::pair{18.0, 1}, std::pair{30.0, 0}, std::pair{0.0, 2}}) {
         EXPECT_EQ(QualityProbe::PickLevel(ms), level) << ms;
     }
     for (double ms = 0.5; ms < 20; ms += 0.5) EXPECT_LE(QualityProbe::PickLevel(ms + 0.5), QualityProbe::PickLevel(ms)) << ms;
