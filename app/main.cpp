@@ -13,6 +13,7 @@
 #include "app/DevTools.h"
 #include "app/TraceProbes.h"
 #include "app/Wiring.h"
+#include "frontend/ScreenBrightness.h"
 #include "platform/core/App.h"
 #include "platform/core/Browser.h"
 #include "platform/core/Engine.h"
@@ -96,6 +97,8 @@ std::optional<int> Start(Session& s) {
         return 3;
     }
     s.probes = engine.AddSystem(std::make_unique<app::TraceProbes>());
+    // The renderer keeps the player's brightness across scenes, whichever scene comes first.
+    captive::ScreenBrightness::ApplyStored();
     s.devtools = engine.GetSystem<app::DevTools>();
 
     SceneManager& scenes = engine.scenes();

@@ -7,6 +7,7 @@
 #include "frontend/FadeTransition.h"
 #include "frontend/MenuManager.h"
 #include "frontend/ScaleOpeningTransition.h"
+#include "frontend/ScreenBrightness.h"
 #include "frontend/TexturePackThumbnail.h"
 #include "frontend/TextureSelector.h"
 #include "frontend/MessageBoxController.h"
@@ -28,6 +29,7 @@ void registerFrontendComponents(engine::ComponentRegistry& registry) {
     registry.Add<Localization>();
     registry.Add<TextLocalization>();
     registry.Add<DisplayMessageController>();
+    registry.Add<ScreenBrightness>();
 }
 
 }  // namespace captive

@@ -12,6 +12,7 @@
 #include "frontend/FadeTransition.h"
 #include "frontend/Localization.h"
 #include "frontend/MessageBoxController.h"
+#include "frontend/QualityProbe.h"
 #include "game/PrefKeys.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/App.h"
@@ -195,18 +196,22 @@ void MenuManager::Start() {
     // 3. Rewards already taken.
     if (engine::Prefs::GetInt(PrefKeys::ytSubscribe, 0) == 1) SetShown(youtubeSubscribe, false);
     if (engine::Prefs::GetInt(PrefKeys::fbLike, 0) == 1) SetShown(facebookLike, false);
-    // 4. Quality and texture pack.
-    // A stored level outside the five (an edited or older store) is read as the nearest one, so
-    // the arrows step from what the label shows.
-    qualityIndex = std::clamp(engine::Prefs::GetInt(PrefKeys::Quality, 0), 0, 4);
-    SetEngineQualityLevel(qualityIndex);
+    // 4. Quality and texture pack. On a first launch the menu's first frames are timed and the
+    // level they allow is stored before it is read (QualityProbe); the rest of the start goes on.
     textureIndex = engine::Prefs::GetInt(PrefKeys::TextureIndex, 0);
     if (engine::UIText* t = textureText.get()) t->SetText(std::to_string(textureIndex + 1));
     ApplyTexturePack(textureIndex);
     OnQualityChange.AddListener([cam = cameraObj](bool state) {
         if (CameraPPController* c = cam.get()) c->SetCameraPP(state);
     });
-    SetQuality();
+    if (QualityProbe::Wanted()) {
+        engine::Ref<MenuManager> self = this;
+        StartCoroutine(QualityProbe::Run([self](int) {
+            if (MenuManager* m = self.get()) m->ApplyStoredQuality();
+        }));
+    } else {
+        ApplyStoredQuality();
+    }
     // 5. The first-run guide.
     if (engine::Prefs::GetInt(PrefKeys::Guides, 0) == 1) SetShown(guidePanel, false);
     // 6, 7.
@@ -692,6 +697,14 @@ void MenuManager::AdjustGraphic(int changeValue) {
     qualityIndex = q;
     SetEngineQualityLevel(q);
     engine::Prefs::SetInt(PrefKeys::Quality, EngineQualityLevel());
+    SetQuality();
+}
+
+void MenuManager::ApplyStoredQuality() {
+    // A stored level outside the five (an edited or older store) is read as the nearest one, so
+    // the arrows step from what the label shows.
+    qualityIndex = std::clamp(engine::Prefs::GetInt(PrefKeys::Quality, 0), 0, 4);
+    SetEngineQualityLevel(qualityIndex);
     SetQuality();
 }
 

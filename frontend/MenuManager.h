@@ -156,6 +156,8 @@ public:
     void SetSettingsTab(int tabSelected);
     void AdjustGraphic(int changeValue);
     void SetQuality();
+    // Start step 4's quality half: "Quality" (default 0) read, put on the engine, SetQuality().
+    void ApplyStoredQuality();
     void AdjustTexture(int changeValue);
     void AdjustVolume();
     void AdjustSensitivity();

@@ -32,6 +32,8 @@ inline constexpr const char* Nickname = "1";             // string, the lobby ni
 inline constexpr const char* HomeMessage = "HomeMessage";  // string
 inline constexpr const char* IsRejoin = "IsRejoin";        // int flag
 inline constexpr const char* HasMatch = "HasMatch";        // int flag
+// Additions of ours.
+inline constexpr const char* Brightness = "Brightness";    // float, the picture's brightness (1 = as lit); absent until calibrated
 }  // namespace PrefKeys
 
 // "GameMode" values, by the menu's mode index (scene index = mode + 1).

@@ -31,13 +31,13 @@ using namespace art;
 
 namespace {
 
-const Rgb kBrick{0.52f, 0.44f, 0.38f};
-const Rgb kPlaster{0.55f, 0.52f, 0.46f};
+const Rgb kBrick{0.6f, 0.5f, 0.43f};
+const Rgb kPlaster{0.75f, 0.7f, 0.62f};
 const Rgb kPlasterDirty{0.42f, 0.39f, 0.34f};
 const Rgb kBoards{0.42f, 0.3f, 0.19f};
 const Rgb kTiles{0.5f, 0.5f, 0.47f};
 const Rgb kConcrete{0.4f, 0.4f, 0.39f};
-const Rgb kGround{0.42f, 0.37f, 0.3f};
+const Rgb kGround{0.5f, 0.45f, 0.37f};
 const Rgb kIron{0.2f, 0.19f, 0.18f};
 const Rgb kRoof{0.25f, 0.14f, 0.11f};
 
@@ -98,16 +98,42 @@ json Volume(const std::string& name, const char* tag, V3 center, V3 size) {
 
 json Point(const std::string& name, V3 p, float yaw = 0) { return Obj(name, p, {0, yaw, 0}); }
 
+// ---- Light and fog -------------------------------------------------------------------------
+// Levels are set for a phone screen: rooms and yard bright enough to read, the fog paler than what
+// stands in it so shapes show dark against it, and a sky paler still so roofs, the gate and the
+// helicopter keep their outlines where the fog has eaten their detail. By night everything sits
+// well under half of that and the flashlight is the way to see.
+
+// Scales the lamps and bulbs of the dusk compound: measured against the screenshots' luminance.
+constexpr float kLampGain = 1.5f, kBulbGain = 2.5f, kBulbReach = 1.3f;
+
+// The glow round a light: a soft sphere of added light that the fog dims less than surfaces, so
+// a lamp shows from across the yard.
+json Halo(V3 at, float radius, Rgb color, float strength) {
+    json m = NoShadow(Mesh("sphere", {radius * 2, radius * 2, radius * 2}, {1, 1, 1}, nullptr, true));
+    m["shader"] = "Halo";
+    m["emission"] = A(Rgb{color.r * strength, color.g * strength, color.b * strength});
+    return Obj("Halo", at, {}, json::array({m}));
+}
+
 json Lamp(const std::string& name, V3 p, float yaw, Rgb color, float intensity, float range) {
     if (gDark) intensity = 0;
+    else intensity *= kLampGain;
     json l = Instance("lamp", name, p, yaw);
     l["children"] = json::array({{{"name", "Bulb"},
                                   {"components", json::array({{{"type", "Light"}, {"color", A(color)},
                                                                {"intensity", R(intensity)}, {"range", R(range)}}})}}});
-    // A dead lamp's bulb does not glow either.
+    // A dead lamp's bulb does not glow either; a live one hangs in its halo (the prefab's bulb).
     if (gDark)
         l["children"][0]["components"].push_back(
             {{"type", "MeshRenderer"}, {"emission", json::array({0, 0, 0})}, {"color", json::array({0.2, 0.2, 0.18})}});
+    else {
+        l["children"].push_back(Halo({0, 2.95f, 0.58f}, 1.5f, color, 0.55f));
+        // The lit fog under it: what stands between the eye and the lamp shows as a shape on it.
+        json under = Halo({0, 1.5f, 0.58f}, 2.6f, color, 0.3f);
+        under["name"] = "Lit Fog";
+        l["children"].push_back(under);
+    }
     return l;
 }
 
@@ -115,18 +141,50 @@ json Lamp(const std::string& name, V3 p, float yaw, Rgb color, float intensity, 
 // are all but dead; the few on the house's last working circuit (`night` > 0: their intensity then)
 // burn low and yellow-green, so the cell at the start and the way out of the house can be made out.
 json Bulb(const std::string& name, V3 p, Rgb color, float intensity, float range, float night = 0) {
+    float halo = 0.3f;
     if (gDark && night > 0) {
         intensity = night;
         color = {0.85f, 0.8f, 0.45f};
+        halo = 0.12f;
     } else if (gDark) {
         intensity *= 0.3f;
         color = {color.r * 0.5f, color.g * 0.3f, color.b * 0.3f};
+        halo = 0.05f;
+    } else {
+        intensity *= kBulbGain;
+        range *= kBulbReach;
     }
     return Obj(name, p, {},
-               json::array({Glow(NoShadow(Mesh("sphere", {0.12f, 0.12f, 0.12f}, {1, 0.9f, 0.7f})), {color.r, color.g, color.b}),
+               json::array({Glow(NoShadow(Mesh("sphere", {0.12f, 0.12f, 0.12f}, {1, 0.9f, 0.7f})), {color.r * 1.5f, color.g * 1.5f, color.b * 1.5f}),
                             PointLight(color, intensity, range)}),
-               json::array({Obj("Cord", {0, 0.35f, 0}, {}, json::array({NoShadow(Mesh("cylinder", {0.015f, 0.7f, 0.015f}, {0.05f, 0.05f, 0.05f}))}))}));
+               json::array({Obj("Cord", {0, 0.35f, 0}, {}, json::array({NoShadow(Mesh("cylinder", {0.015f, 0.7f, 0.015f}, {0.05f, 0.05f, 0.05f}))})),
+                            Halo({}, 0.45f, color, halo)}));
 }
+
+// The scene's render settings. The difficulty sets the fog's density when play starts (0.1 to
+// 0.22: some ten to twenty metres of sight); the scene sets the colours. Dusk: a pale violet haze
+// over dim ground, so what stands in it reads as a darker shape, and a paler sky behind the roofs.
+// Night: a cold blue-black a shade above the unlit walls, an ambient just high enough to make out
+// a room's edges before the flashlight is found. Under the roof the haze is the house's own, warm
+// and dim (the renderer uses it only while the eye is indoors).
+json RenderSettingsJson() {
+    return {{"ambient", gDark ? json::array({0.1, 0.11, 0.16}) : json::array({0.32, 0.3, 0.34})},
+            {"fog", true},
+            {"fogDensity", gDark ? 0.12 : 0.06},
+            {"fogColor", gDark ? json::array({0.06, 0.065, 0.095}) : json::array({0.16, 0.145, 0.18})},
+            {"indoorFogColor", gDark ? json::array({0.03, 0.03, 0.042}) : json::array({0.16, 0.13, 0.11})},
+            {"skyColor", gDark ? json::array({0.07, 0.08, 0.115}) : json::array({0.24, 0.215, 0.26})}};
+}
+
+// The sun just down behind the west wall: a low, red light and long shadows. By night a faint cold
+// moon stands in for it.
+json Sun() {
+    return Obj("Sun", {}, {16, 70, 0},
+               json::array({{{"type", "Light"}, {"lightType", "Directional"},
+                             {"color", gDark ? A(Rgb{0.45f, 0.5f, 0.75f}) : A(Rgb{0.85f, 0.55f, 0.42f})},
+                             {"intensity", gDark ? 0.2 : 0.9}, {"shadows", true}}}));
+}
+// ---- end of light and fog --------------------------------------------------------------------
 
 // Iron bars across a window opening (with the collider that keeps bodies out) and a pane of dim
 // warm light behind them when the room is lit.
@@ -140,7 +198,7 @@ json Window(const std::string& name, V3 center, bool alongX, float width, float 
     }
     V3 pane = alongX ? V3{width, height, 0.02f} : V3{0.02f, height, width};
     json glass = Mesh("box", pane, {0.08f, 0.08f, 0.09f}, nullptr, true);
-    if (lit && !gDark) glass = Glow(glass, {0.15f, 0.075f, 0.03f});
+    if (lit && !gDark) glass = Glow(glass, {0.55f, 0.32f, 0.13f});
     // The glass takes the room's light and haze, not the sky's: from inside it is a dim pane, not a
     // patch of lit fog.
     glass["shader"] = "Indoor";
@@ -1474,28 +1532,11 @@ int main(int argc, char** argv) {
         "the helicopter on its pad, the scorpion's fenced corner with the sewer entrance, three wardrobes "
         "to hide in, two crawl holes, floor-material volumes, cracking points, patrol and start points.";
     scene["settings"] = {
-        {"render",
-         // The difficulty sets the fog's density when play starts (0.1 to 0.22: some ten to twenty metres
-         // of sight); the scene sets its colour. The sky is the fog's colour, so walls and roofs fade into it
-         // without a seam. Dusk: a cool violet haze a little lighter than the walls, so what stands in it
-         // reads as a dark shape, against the warm sun and lamps. Night: a cold blue-black a shade above the unlit walls, and an ambient
-         // just high enough to make out a room's edges before the flashlight is found.
-         {{"ambient", gDark ? json::array({0.15, 0.16, 0.23}) : json::array({0.15, 0.15, 0.2})},
-          {"fog", true},
-          {"fogDensity", gDark ? 0.12 : 0.06},
-          {"fogColor", gDark ? json::array({0.045, 0.05, 0.075}) : json::array({0.135, 0.115, 0.14})},
-          // Under the roof the haze is the house's own dark, so its rooms do not glow with the sky.
-          {"indoorFogColor", gDark ? json::array({0.03, 0.03, 0.042}) : json::array({0.035, 0.03, 0.035})},
-          {"skyColor", gDark ? json::array({0.045, 0.05, 0.075}) : json::array({0.135, 0.115, 0.14})}}},
+        {"render", RenderSettingsJson()},
         {"navigation", {{"agentRadius", 0.4}, {"agentHeight", 1.8}, {"agentClimb", 0.35}}},
         {"physics", {{"gravity", json::array({0, -9.81, 0})}}}};
     json objects = json::array();
-    // The sun just down behind the west wall: a low, red light and long shadows.
-    // By night a faint cold moon stands in for it.
-    objects.push_back(Obj("Sun", {}, {16, 70, 0},
-                          json::array({{{"type", "Light"}, {"lightType", "Directional"},
-                                        {"color", gDark ? A(Rgb{0.45f, 0.5f, 0.75f}) : A(Rgb{0.85f, 0.48f, 0.36f})},
-                                        {"intensity", gDark ? 0.2 : 0.65}, {"shadows", true}}})));
+    objects.push_back(Sun());
     objects.push_back(Yard());
     objects.push_back(Perimeter());
     objects.push_back(Gate());

@@ -4,6 +4,7 @@
 import json, sys
 
 MM = "MenuRig"           # the object carrying MenuManager
+BRIGHT = "Canvas/Brightness"  # the object carrying ScreenBrightness: the start buttons go through it
 CANVAS = "Canvas"
 TEXTS = {}               # key -> English text
 
@@ -165,10 +166,10 @@ difficulty = page("Difficulty", [
                  rect((0.5, 1), (0.5, 1), (0, -80), (600, 80)), size=32),
         button("ChooseAgain", "MenuChooseDifficulty", "Choose a difficulty", rect((0.5, 0.5), None, (0, 12), (400, 64)),
                [call("ShowDifficultyChoices")], size=28),
-        button("StartFromList", "MenuStart", "Start", rect((0.5, 0), (0.5, 0), (0, 90), (300, 86)), [call("StartGame")],
+        button("StartFromList", "MenuStart", "Start", rect((0.5, 0), (0.5, 0), (0, 90), (300, 86)), [call("Play", target=BRIGHT)],
                size=40, color=BTN_RED),
     ]),
-    button("StartButton", "MenuStart", "Start", rect((1, 0), (1, 0), (-180, 70), (280, 86)), [call("StartGame")],
+    button("StartButton", "MenuStart", "Start", rect((1, 0), (1, 0), (-180, 70), (280, 86)), [call("Play", target=BRIGHT)],
            size=40, color=BTN_RED, active=False),
     back_button(),
 ])
@@ -222,6 +223,37 @@ def arrow_row(name, key, english, value_name, value_text, method):
     ])
 
 
+def slider(path, name, rc, lo, hi, value, calls):
+    base = path + "/" + name
+    return {"name": name,
+            "components": [rc, {"type": "UIImage", "color": [0.25, 0.25, 0.28, 1]},
+                           {"type": "UISlider", "minValue": lo, "maxValue": hi, "value": value,
+                            "fillRect": base + "/Fill", "handleRect": base + "/Handle", "onValueChanged": calls}],
+            "children": [
+                {"name": "Fill", "components": [rect((0, 0), (0, 1), (0, 0), (0, 0)),
+                                                {"type": "UIImage", "color": [0.7, 0.15, 0.12, 1], "raycastTarget": False}]},
+                {"name": "Handle", "components": [rect((0, 0.5), (0, 0.5), (0, 0), (36, 60)),
+                                                  {"type": "UIImage", "color": [0.92, 0.9, 0.86, 1], "raycastTarget": False}]},
+            ]}
+
+
+# Quality above, the picture's brightness below.
+def graphics_panel():
+    return panel("GraphicsPanel", rect((0.5, 0.5), None, (0, PANEL_Y), (900, 300)), extra=[sliding("GraphicsPanel")],
+                 children=[
+        text_obj("Label", "MenuQuality", "Graphics quality", rect((0.5, 1), (0.5, 1), (0, -35), (800, 50)), size=32),
+        button("Previous", None, None, rect((0.5, 0.5), None, (-250, 45), (90, 70)), [call("AdjustGraphic", -1)],
+               children=[plain_text("Arrow", "<", stretch(), size=44, bold=True)]),
+        plain_text("QualityValue", "High", rect((0.5, 0.5), None, (0, 45), (380, 70)), size=40, bold=True),
+        button("Next", None, None, rect((0.5, 0.5), None, (250, 45), (90, 70)), [call("AdjustGraphic", 1)],
+               children=[plain_text("Arrow", ">", stretch(), size=44, bold=True)]),
+        text_obj("BrightnessLabel", "MenuBrightness", "Brightness", rect((0.5, 0), (0.5, 0), (0, 100), (800, 50)),
+                 size=30),
+        slider(SET + "GraphicsPanel", "BrightnessSlider", rect((0.5, 0), (0.5, 0), (0, 50), (600, 40)), 0.5, 2, 1,
+               [call("AdjustBrightness", target=BRIGHT)]),
+    ])
+
+
 def slider_panel(name, key, english, slider_name, lo, hi, value, method):
     base = SET + name + "/" + slider_name
     return panel(name, rect((0.5, 0.5), None, (0, PANEL_Y), (900, 300)), active=False, extra=[sliding(name)],
@@ -254,7 +286,7 @@ settings = page("Settings", [
     title("MenuSettingsTitle", "Settings"),
     {"name": "Tabs", "components": [stretch()], "children": tabs},
     {"name": "Panels", "components": [stretch()], "children": [
-        arrow_row("GraphicsPanel", "MenuQuality", "Graphics quality", "QualityValue", "High", "AdjustGraphic"),
+        graphics_panel(),
         with_thumbnail(arrow_row("TexturePanel", "MenuTexturePack", "Texture pack", "TextureValue", "1",
                                  "AdjustTexture")),
         slider_panel("SoundPanel", "MenuVolume", "Music volume", "VolumeSlider", 0, 1, 0.5, "AdjustVolume"),
@@ -458,6 +490,25 @@ guide = panel("GuidePanel", stretch(), color=(0, 0, 0, 0.8), children=[
     ]),
 ], extra=[{"type": "ScaleOpeningTransition", "transitionDuration": 0.35}])
 
+# The brightness calibration before the first game: a dark mark on black, a slider, Done.
+CAL = BRIGHT + "/Calibration"
+brightness = {"name": "Brightness", "components": [stretch(), {
+    "type": "ScreenBrightness", "menu": MM, "settingsSlider": SET + "GraphicsPanel/BrightnessSlider",
+    "calibration": CAL, "calibrationSlider": CAL + "/Slider", "mark": CAL + "/Mark"}], "children": [
+    panel("Calibration", stretch(), color=(0, 0, 0, 1), active=False, children=[
+        text_obj("Heading", "MenuCalibrateTitle", "Brightness", rect((0.5, 1), (0.5, 1), (0, -70), (800, 70)), size=44,
+                 bold=True, color=(0.85, 0.12, 0.1, 1)),
+        {"name": "Mark", "components": [rect((0.5, 0.5), None, (0, 60), (150, 150)),
+                                        {"type": "UIImage", "color": [0.045, 0.045, 0.045, 1], "raycastTarget": False}]},
+        text_obj("Body", "MenuCalibrateBody", "Adjust the brightness until the mark is barely visible.",
+                 rect((0.5, 0.5), None, (0, -55), (1000, 60)), size=30),
+        slider(CAL, "Slider", rect((0.5, 0.5), None, (0, -130), (600, 40)), 0.5, 2, 1,
+               [call("AdjustCalibration", target=BRIGHT)]),
+        button("OkButton", "MenuCalibrateOk", "Done", rect((0.5, 0), (0.5, 0), (0, 70), (260, 70)),
+               [call("ConfirmCalibration", target=BRIGHT)], size=32, color=BTN_RED),
+    ]),
+]}
+
 HELPS = [("MenuHelp0", "Tip: crouch to make less noise when you walk over the floor."),
          ("MenuHelp1", "Tip: the guard can pull you out of a hiding place he saw you enter."),
          ("MenuHelp2", "Tip: a dropped item makes noise. Put things down where he will not hear."),
@@ -487,7 +538,7 @@ blocker = panel("NoInteraction", stretch(), color=(0, 0, 0, 0.25), active=False)
 
 canvas = {"name": CANVAS,
           "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1}],
-          "children": [pages, coins, guide, buy_dialog, shop_panel, loading, message_box, blocker]}
+          "children": [pages, coins, guide, buy_dialog, shop_panel, brightness, loading, message_box, blocker]}
 
 cover_canvas = {"name": "CoverCanvas",
                 "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1,

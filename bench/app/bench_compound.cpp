@@ -55,7 +55,7 @@ using Clock = std::chrono::steady_clock;
 constexpr float kFrame = 1.0f / 60;
 const char* const kRoutes[] = {"", "gate", "heli", "sewer"};
 
-// The program's start-up on a fresh user folder: "Normal", the scene's own mode, English.
+// The program's start-up on a fresh user folder: "Normal", the scene's own mode, English, quality 2.
 std::unique_ptr<Engine> StartProgram(int scene, bool headless, const std::string& route) {
     Log::SetLevel(LogLevel::Error);
     const std::string dir = (std::filesystem::temp_directory_path() / "captive_bench_compound").string();
@@ -69,6 +69,8 @@ std::unique_ptr<Engine> StartProgram(int scene, bool headless, const std::string
     Prefs::SetString("Difficulty", scene == 2 ? "Nightmare" : "Normal");
     Prefs::SetString("GameMode", scene == 2 ? "Nightmare" : "Classic");
     Prefs::SetString("Language", "EN");
+    // As the menu leaves it at "Medium": the cameras' post-processing reads it at their start.
+    Prefs::SetInt("Quality", 2);
     Time::SetTimeScale(1);
     app::Options o;
     o.headless = headless;
@@ -278,12 +280,20 @@ const Spot kSpots[] = {
     {"corridor", {-13, 1.0f, 7.5f}, 0, 3},      // the house corridor, its length ahead
     {"helicopter", {8, 1.0f, -8}, 135, 6},      // the pad, the helicopter ahead
     {"well", {10, 1.0f, 2.5f}, 0, 10},          // the well in the yard
+    {"porch", {-13, 1.0f, 3.3f}, 150, 4},        // out of the front door: the yard, the gate far off
+    {"grave", {-10.5f, 1.0f, 21.6f}, -35, 14},   // behind the house: the grave and the power button
+    {"electric_box", {-3, 1.0f, 9.4f}, -90, 6},   // the box on the house's east wall
+    // From some 25 m, the landmarks that must read as shapes through the fog.
+    {"gate_25m", {0, 1.0f, -5}, 180, 0},
+    {"house_25m", {-5, 1.0f, -17}, -19, 0},
+    {"heli_25m", {-6, 1.0f, 0}, 125, 0},
+    {"well_25m", {-10, 1.0f, -8}, 51, 0},
 };
 
 // The game in a window with the player's eyes at a spot: the guard and the scorpion stand still
 // (their AI off) so the view stays put; in scene 2 the player holds the flashlight. Null, with
 // *why set, when it cannot be had.
-std::unique_ptr<Engine> StartAtSpot(int scene, const Spot& spot, const char** why) {
+std::unique_ptr<Engine> StartAtSpot(int scene, const Spot& spot, const char** why, bool torch = true) {
     Random::Seed(3);
     auto e = StartProgram(scene, false, "");
     if (!e) {
@@ -308,7 +318,7 @@ std::unique_ptr<Engine> StartAtSpot(int scene, const Spot& spot, const char** wh
         Stop(e);
         return nullptr;
     }
-    if (scene == 2) {
+    if (scene == 2 && torch) {
         auto* interaction = player->GetComponentInChildren<captive::Interaction>();
         GameObject* torch = FindObject("FlashLight", true);
         if (!interaction || !torch) {
@@ -362,7 +372,7 @@ void BM_View(benchmark::State& state) {
 }
 BENCHMARK(BM_View)
     ->ArgNames({"scene", "spot"})
-    ->ArgsProduct({{1, 2}, {0, 1, 2, 3, 4}})
+    ->ArgsProduct({{1, 2}, benchmark::CreateDenseRange(0, static_cast<int>(std::size(kSpots)) - 1, 1)})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MinTime(2.0);
@@ -415,22 +425,47 @@ void BM_Memory(benchmark::State& state) {
 }
 BENCHMARK(BM_Memory)->ArgNames({"scene", "window"})->ArgsProduct({{1, 2}, {0, 1}})->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// Each spot's view as a PNG, to check what the figures are of.
+// Each spot's view as a PNG, to check what the figures are of, with its mean luma (Rec. 601, 0..255)
+// over the whole frame and over a disc at the centre (where the flashlight's beam falls), one line
+// each: "shot <scene> <variant> <spot> <mean> <centre>". Scene 2 is shot with and without the torch.
+double MeanLuma(const std::vector<uint8_t>& px, int w, int h, float disc) {
+    double sum = 0;
+    long n = 0;
+    const float r2 = disc * disc * static_cast<float>(h) * static_cast<float>(h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = static_cast<float>(x) - static_cast<float>(w) * 0.5f, dy = static_cast<float>(y) - static_cast<float>(h) * 0.5f;
+            if (disc > 0 && dx * dx + dy * dy > r2) continue;
+            const uint8_t* p = &px[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            sum += 0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2];
+            ++n;
+        }
+    return n ? sum / static_cast<double>(n) : 0;
+}
+
 int WriteShots(const std::string& dir) {
     std::filesystem::create_directories(dir);
-    for (int scene : {1, 2})
+    struct Variant {
+        int scene;
+        bool torch;
+        const char* name;
+    };
+    for (const Variant& v : {Variant{1, false, "classic"}, Variant{2, false, "nightmare_dark"}, Variant{2, true, "nightmare_torch"}})
         for (const Spot& spot : kSpots) {
             const char* why = "";
-            auto e = StartAtSpot(scene, spot, &why);
+            auto e = StartAtSpot(v.scene, spot, &why, v.torch);
             if (!e) {
                 std::fprintf(stderr, "bench_compound: %s\n", why);
                 return 1;
             }
-            const std::string path = dir + "/view_scene" + std::to_string(scene) + "_" + spot.name + ".png";
-            const bool saved = RenderSystem::Get()->SaveScreenshot(path);
+            const std::string path = dir + "/" + v.name + "_" + spot.name + ".png";
+            std::vector<uint8_t> px;
+            int w = 0, h = 0;
+            const bool saved = RenderSystem::Get()->SaveScreenshot(path) && RenderSystem::Get()->ReadPixels(px, w, h);
             Stop(e);
             if (!saved) return 1;
-            std::printf("%s\n", path.c_str());
+            std::printf("shot %d %s %s %.1f %.1f\n", v.scene, v.name, spot.name, MeanLuma(px, w, h, 0), MeanLuma(px, w, h, 0.2f));
+            std::fflush(stdout);
         }
     return 0;
 }

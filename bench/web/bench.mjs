@@ -61,8 +61,11 @@ async function measurePlay(browser, url) {
     await tapUi(page, PAGES + 'Home/PlayButton', PAGES + 'GameMode/ClassicButton', 30000);
     await tapUi(page, PAGES + 'GameMode/ClassicButton', PAGES + 'Difficulty/Page01/Buttons/Difficulty0', 30000);
     await tapUi(page, PAGES + 'Difficulty/Page01/Buttons/Difficulty0', PAGES + 'Difficulty/StartButton', 30000);
+    // A fresh profile: the brightness calibration stands before the first game; timed from its Done.
+    await tapUi(page, PAGES + 'Difficulty/StartButton', 'Canvas/Brightness/Calibration/OkButton', 30000);
+    await page.waitForTimeout(300);
     const startAt = Date.now();
-    await tapUi(page, PAGES + 'Difficulty/StartButton');
+    await tapUi(page, 'Canvas/Brightness/Calibration/OkButton');
     let loadedAt = 0;
     con.waitFor('scene 1', (e) => e.event === 'scene_loaded' && e.index === 1, 120000).then(() => { loadedAt = Date.now(); }, () => {});
     await con.waitFor('controllable', (e) => e.event === 'controllable', 120000);

@@ -137,6 +137,15 @@ float Shadow() {
 #endif
 
 void main() {
+#if HALO
+    // A soft disc of the emission: full where the sphere faces the eye, nothing at its rim.
+    float facing = abs(dot(normalize(vNormal), normalize(uCamPos - vWorld)));
+    vec3 glow = uEmission * (facing * facing * facing);
+#if FOG
+    glow *= sqrt(exp(-uFogDensity * length(uCamPos - vWorld)));
+#endif
+    oColor = vec4(glow, 1.0);
+#else
     vec4 base = texture(uTex, vUV) * uBaseColor;
 #if UNLIT
     vec3 col = base.rgb;
@@ -183,12 +192,17 @@ void main() {
 #endif
     vec3 col = base.rgb * diffuse + spec * 0.15;
 #endif
-    col += uEmission;
 #if FOG
-    // Per-fragment view distance: per-vertex distances fog large floor quads wrongly.
-    col = mix(uFogColor, col, exp(-uFogDensity * length(uCamPos - vWorld)));
+    // Per-fragment view distance: per-vertex distances fog large floor quads wrongly. What glows
+    // keeps the square root of what the fog leaves a lit surface: its light scatters forward
+    // through the haze, so lamps and lit windows still show where walls have faded.
+    float fog = exp(-uFogDensity * length(uCamPos - vWorld));
+    col = mix(uFogColor, col, fog) + uEmission * sqrt(fog);
+#else
+    col += uEmission;
 #endif
     oColor = vec4(col, base.a);
+#endif
 }
 )";
 
@@ -242,11 +256,17 @@ uniform float uExposure;
 uniform float uVignette;
 uniform float uGrain;
 uniform float uTime;
+uniform float uBrightness;
+uniform vec3 uBeamColor;  // the haze a flashlight's beam lights in the fog; black without one
+uniform vec4 uBeam;       // the beam's centre on screen (0..1), its radius in screen heights, the aspect
 out vec4 oColor;
 vec3 Aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0); }
 void main() {
     // Same size as the scene target: one unfiltered read per pixel (a filtered read costs four).
     vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+    // The beam's haze lies over everything in it, the sky included.
+    float b = clamp(1.0 - length((vUV - uBeam.xy) * vec2(uBeam.w, 1.0)) / max(uBeam.z, 1e-4), 0.0, 1.0);
+    c += uBeamColor * (b * b);
     if (uPost == 1) {
         c = Aces(c * uExposure * 1.25);
         float d = distance(vUV, vec2(0.5));
@@ -258,6 +278,9 @@ void main() {
         float n = float(h & 65535u) / 65535.0;
         c += (n - 0.5) * uGrain;
     }
+    // The player's brightness: lifts (or lowers) the dark end with black and white kept in place.
+    c = clamp(c, 0.0, 1.0);
+    c = c * uBrightness / (1.0 + (uBrightness - 1.0) * c);
     if (uSwapRB == 1) c = c.bgr;
     oColor = vec4(c, 1.0);
 }
@@ -400,9 +423,10 @@ struct LitKey {
     bool dir = false, spot = false, fog = false, unlit = false, specular = false;
     bool baked = false;  // world-space vertices: no model transform in the vertex shader
     bool sheltered = false;  // same code, fogged with the indoor fog colour (a uniform of its own program)
+    bool halo = false;       // the soft additive glow round a light
     uint32_t Pack() const {
         return points | (shadow << 4) | (dir << 8) | (spot << 9) | (fog << 10) | (unlit << 11) | (specular << 12) |
-               (baked << 13) | (sheltered << 14);
+               (baked << 13) | (sheltered << 14) | (halo << 15);
     }
 };
 
@@ -484,6 +508,9 @@ constexpr size_t kMergeVertices = 128;
 // Measured in the compound's house and yard: 3 m takes most of the indoor overdraw away and
 // costs the open views next to nothing; the whole scene depth-first costs the yard 10-20 %.
 constexpr float kDepthFirstMetres = 3.0f;
+// Share of a flashlight's intensity that the fog along its beam sends back to the eye.
+constexpr float kBeamHaze = 0.2f;
+constexpr float kHeldBeamMetres = 1.5f;
 
 }  // namespace
 
@@ -493,10 +520,13 @@ struct GLRenderer::Impl {
     bool litFailed = false;
     GLint depthModel = -1, depthVP = -1, lineVP = -1;
     GLint postScene = -1, postOn = -1, postExposure = -1, postVignette = -1, postGrain = -1, postTime = -1;
-    GLint postSwap = -1;
+    GLint postSwap = -1, postBrightness = -1, postBeam = -1, postBeamColor = -1;
     // The driver's fast copy writes BGRA texels unconverted into an RGBA window (Mesa 22's
     // llvmpipe span path does): the pass before the copy then stores red and blue swapped.
     bool copySwapsRB = false;
+    // This frame's flashlight haze for the post pass: centre (x, y) and radius (z) on screen, colour.
+    bool beamOn = false;
+    Vec3 beam{}, beamColor{};
     GLuint emptyVao = 0, lineVao = 0, lineVbo = 0;
     GLuint white = 0;
     // Scene target at the pipeline's resolution scale.
@@ -552,7 +582,8 @@ struct GLRenderer::Impl {
                               std::to_string(key.dir) + "\n#define SPOT " + std::to_string(key.spot) +
                               "\n#define FOG " + std::to_string(key.fog) + "\n#define UNLIT " +
                               std::to_string(key.unlit) + "\n#define SPECULAR " + std::to_string(key.specular) +
-                              "\n#define BAKED " + std::to_string(key.baked) + "\n";
+                              "\n#define BAKED " + std::to_string(key.baked) + "\n#define HALO " +
+                              std::to_string(key.halo) + "\n";
         std::string vs = defines + kLitVS, fs = defines + kLitFS;
         std::string why;
         LitProgram& p = lit[key.Pack()];
@@ -777,6 +808,9 @@ bool GLRenderer::Init(std::string* error) {
     d.postGrain = glGetUniformLocation(d.post, "uGrain");
     d.postTime = glGetUniformLocation(d.post, "uTime");
     d.postSwap = glGetUniformLocation(d.post, "uSwapRB");
+    d.postBrightness = glGetUniformLocation(d.post, "uBrightness");
+    d.postBeam = glGetUniformLocation(d.post, "uBeam");
+    d.postBeamColor = glGetUniformLocation(d.post, "uBeamColor");
     glGenVertexArrays(1, &d.emptyVao);
     glGenVertexArrays(1, &d.lineVao);
     glGenBuffers(1, &d.lineVbo);
@@ -826,6 +860,8 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     st.sceneHeight = sh;
     d.EnsureTarget(sw, sh);
     d.SyncBatches();
+    d.beamOn = false;
+    d.beamColor = {};
     if (d.frame % 300 == 0) d.PurgeMeshes();
 
     Camera* cam = in.camera;
@@ -987,6 +1023,34 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         const Vec3 spotDir = spotOn ? spot->transform().forward().Normalized() : Vec3::Forward();
         const float spotCosOuter = spotOn ? std::cos(std::clamp(spot->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad) : 1.0f;
         const bool fogOn = RenderSettings::fog() && RenderSettings::fogDensity() > 0;
+        // A flashlight in fog lights the haze along its beam: a soft disc on screen round where it
+        // points, as bright as the fog is thick over the beam's reach (single scattering). Only a
+        // beam from beside the eye: one lying on the ground lights the fog somewhere else.
+        if (spotOn && fogOn && SqrDistance(spotPos, camPos) < kHeldBeamMetres * kHeldBeamMetres) {
+            const Vec4 c = vp * Vec4{spotPos.x + spotDir.x * 8, spotPos.y + spotDir.y * 8, spotPos.z + spotDir.z * 8, 1};
+            if (c.w > 0.1f) {
+                const float half = std::clamp(spot->spotAngle, 1.0f, 179.0f) * 0.5f * kDeg2Rad;
+                const float fov = std::clamp(cam->fieldOfView, 10.0f, 170.0f) * 0.5f * kDeg2Rad;
+                const float haze = kBeamHaze * spot->intensity * (1 - std::exp(-RenderSettings::fogDensity() * spot->range));
+                d.beamOn = true;
+                d.beam = {c.x / c.w * 0.5f + 0.5f, c.y / c.w * 0.5f + 0.5f, std::min(1.0f, 0.5f * std::tan(half) / std::tan(fov))};
+                d.beamColor = {spot->color.r * haze, spot->color.g * haze, spot->color.b * haze};
+            }
+        }
+        // The indoor haze only while the eye is under a sheltered ceiling: from the yard, the air
+        // between the eye and a room seen through a door or window is the yard's, so the room must
+        // fade into the yard's fog, not into a black pane.
+        bool underRoof = false;
+        if (fogOn && RenderSettings::hasIndoorFogColor())
+            for (MeshRenderer* r : MeshRenderer::all()) {
+                if (!r->isStatic || !r->sharedMaterial()->sheltered()) continue;
+                const Bounds& b = r->worldBounds();
+                if (b.min.y > camPos.y && b.max.x - b.min.x > 2 && b.max.z - b.min.z > 2 && camPos.x > b.min.x &&
+                    camPos.x < b.max.x && camPos.z > b.min.z && camPos.z < b.max.z) {
+                    underRoof = true;
+                    break;
+                }
+            }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? d.shadowTex : 0);
         glActiveTexture(GL_TEXTURE0);
@@ -1015,7 +1079,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
                 glUniform2f(u.spotCos, std::cos(halfAngle), std::cos(halfAngle * 0.8f));
             }
             glUniform1f(u.fogDensity, RenderSettings::fogDensity());
-            Color fc = p.sheltered ? RenderSettings::indoorFogColor() : RenderSettings::fogColor();
+            Color fc = p.sheltered && underRoof ? RenderSettings::indoorFogColor() : RenderSettings::fogColor();
             glUniform3f(u.fogColor, fc.r, fc.g, fc.b);
             if (shadows) {
                 glUniformMatrix4fv(u.shadowVP, 1, GL_FALSE, shadowVP.Data());
@@ -1039,7 +1103,8 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             uint32_t mask = 0;
             LitKey key;
             key.baked = baked;
-            key.unlit = m.unlit();
+            key.halo = m.halo();
+            key.unlit = m.unlit() || key.halo;
             key.fog = fogOn;
             key.sheltered = fogOn && m.sheltered();
             if (!key.unlit) {
@@ -1230,10 +1295,23 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
 
         if (!blended.empty() || !blendedBatches.empty()) {
             glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            for (size_t i : blendedBatches) drawBatch(i, false);
-            for (const Item& it : blended) drawRenderer(it.r, it.m);
+            // Halos add their light; every other blended surface covers by its alpha.
+            int additive = -1;
+            auto blendFor = [&](const Material& m) {
+                if (static_cast<int>(m.halo()) == additive) return;
+                additive = m.halo();
+                if (additive) glBlendFunc(GL_ONE, GL_ONE);
+                else glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            };
+            for (size_t i : blendedBatches) {
+                blendFor(*d.batcher.batches()[i]->material);
+                drawBatch(i, false);
+            }
+            for (const Item& it : blended) {
+                blendFor(*it.m);
+                drawRenderer(it.r, it.m);
+            }
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
@@ -1265,9 +1343,11 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     bool postOn = cam && cam->postProcessing && pl.postProcessing;
     st.postProcessing = postOn;
     const bool scaled = sw != W || sh != H;
+    const float brightness = std::isfinite(in.brightness) ? std::clamp(in.brightness, 0.25f, 4.0f) : 1.0f;
     // Without post-processing a scaled scene needs only the copy up.
-    // ... and when the copy swaps red and blue, the pass that undoes it.
-    const bool postPass = postOn || !scaled || d.copySwapsRB;
+    // ... and when the copy swaps red and blue, the pass that undoes it, or a brightness to apply,
+    // or a beam's haze.
+    const bool postPass = postOn || !scaled || d.copySwapsRB || brightness != 1.0f || d.beamOn;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
@@ -1280,6 +1360,9 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         glUniform1i(d.postScene, 0);
         glUniform1i(d.postOn, postOn ? 1 : 0);
         glUniform1i(d.postSwap, scaled && d.copySwapsRB ? 1 : 0);
+        glUniform1f(d.postBrightness, brightness);
+        glUniform4f(d.postBeam, d.beam.x, d.beam.y, d.beam.z, static_cast<float>(W) / static_cast<float>(H));
+        glUniform3f(d.postBeamColor, d.beamColor.x, d.beamColor.y, d.beamColor.z);
         if (postOn) {
             glUniform1f(d.postExposure, std::isfinite(cam->exposure) ? std::max(0.0f, cam->exposure) : 1.0f);
             glUniform1f(d.postVignette, std::clamp(cam->vignette, 0.0f, 1.0f));

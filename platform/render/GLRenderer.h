@@ -18,6 +18,7 @@ struct FrameInput {
     int texturePack = 0;
     int drawableWidth = 0, drawableHeight = 0;
     float time = 0;  // seconds, animates the grain
+    float brightness = 1;  // the player's brightness setting (RenderSystem::SetBrightness)
 };
 
 // Needs a current GL 3.3 core context for its whole life.

@@ -28,7 +28,7 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 void Material::SetShader(std::string_view shader) {
-    if (shader == "Standard" || shader == "Unlit" || shader == "Indoor") {
+    if (shader == "Standard" || shader == "Unlit" || shader == "Indoor" || shader == "Halo") {
         shader_ = std::string(shader);
         return;
     }

@@ -15,7 +15,10 @@ namespace engine {
 
 // Shaders: "Standard" (per-pixel lit, fogged, shadowed), "Unlit" (colour and texture only,
 // still fogged) and "Indoor" (Standard without the directional light: surfaces under a roof that
-// the sun or moon never reaches, which the levels without a shadow map would otherwise light). Properties every material has: "_BaseColor" (white; alpha below 1 draws it
+// the sun or moon never reaches, which the levels without a shadow map would otherwise light)
+// and "Halo" (the glow round a light: added to what is behind it, brightest where the surface
+// faces the eye and fading to nothing at the silhouette, so a sphere draws as a soft disc of its
+// emission; the fog dims it less than it dims surfaces). Properties every material has: "_BaseColor" (white; alpha below 1 draws it
 // blended) and "_EmissionColor" (black; added after lighting). Other names may be set and
 // read back but no shader uses them.
 //
@@ -38,6 +41,7 @@ public:
     void SetShader(std::string_view shader);
     bool unlit() const { return shader_ == "Unlit"; }
     bool sheltered() const { return shader_ == "Indoor"; }
+    bool halo() const { return shader_ == "Halo"; }
 
     void SetColor(std::string_view property, Color c);
     // Unknown properties log a warning and read as (0, 0, 0, 0).
@@ -46,7 +50,7 @@ public:
     Color color() const { return baseColor_; }
     void SetColor(Color c) { SetColor("_BaseColor", c); }
     Color emission() const { return emission_; }
-    bool transparent() const { return baseColor_.a < 0.999f; }
+    bool transparent() const { return baseColor_.a < 0.999f || halo(); }
 
     // A procedural texture by name ("brick", "tiles", ...; see ProceduralTexture) or "" for none.
     const std::string& texture() const { return texture_; }

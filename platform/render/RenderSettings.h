@@ -19,6 +19,7 @@ public:
     // The haze of sheltered surfaces (the "Indoor" shader): inside a dark house the fog is not lit by
     // the sky. Follows fogColor until set.
     static Color indoorFogColor() { return hasIndoorFog_ ? indoorFog_ : fogColor_; }
+    static bool hasIndoorFogColor() { return hasIndoorFog_; }
     static void SetIndoorFogColor(Color c) {
         indoorFog_ = c;
         hasIndoorFog_ = true;

@@ -8,6 +8,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "platform/core/App.h"
@@ -210,6 +211,10 @@ void RenderSystem::PaceFrame() {
     if (window_) pacer_.Wait();
 }
 
+void RenderSystem::SetBrightness(float brightness) {
+    brightness_ = std::isfinite(brightness) ? std::clamp(brightness, kMinBrightness, kMaxBrightness) : 1.0f;
+}
+
 void RenderSystem::SetQualityLevel(int level) {
     if (level < 0 || level >= RenderPipeline::kLevelCount) {
         Log::Warning("RenderSystem: quality level " + std::to_string(level) + " does not exist (0..4); clamped");
@@ -283,6 +288,7 @@ void RenderSystem::DrawFrame(bool swap) {
     in.camera = Camera::main();
     in.pipeline = &pipeline_;
     in.texturePack = texturePack_;
+    in.brightness = brightness_;
     SDL_GL_GetDrawableSize(window_->window, &in.drawableWidth, &in.drawableHeight);
     in.time = static_cast<float>(Time::unscaledTime());
     gl_->Render(in, stats_);

@@ -100,6 +100,18 @@ public:
     const RenderPipeline& pipelineForLevel(int level) const;
     void SetPipelineForLevel(int level, const RenderPipeline& p);
 
+    // The player's brightness, kept across scenes: 1 leaves the picture as lit; above 1 lifts the
+    // dark end, below 1 lowers it, black and white staying put. Clamped to 0.5..2.
+    void SetBrightness(float brightness);
+    float brightness() const { return brightness_; }
+    static constexpr float kMinBrightness = 0.5f, kMaxBrightness = 2.0f;
+    // What the brightness does to a tone c in 0..1 (the post pass's curve), for colours drawn
+    // outside the 3D picture that must match it.
+    static float BrightnessCurve(float c, float brightness) {
+        c = c < 0 ? 0 : (c > 1 ? 1 : c);
+        return c * brightness / (1 + (brightness - 1) * c);
+    }
+
     // 0 "worn" or 1 "clean": every material that follows the active pack switches at once.
     void SetTexturePack(int pack);
     int texturePack() const { return texturePack_; }
@@ -136,6 +148,7 @@ private:
     RenderPipeline pipeline_;
     RenderPipeline levels_[RenderPipeline::kLevelCount];
     int texturePack_ = 0;
+    float brightness_ = 1;
     int targetFrameRate_ = -1;
     FramePacer pacer_;
     std::vector<std::pair<int, std::function<void()>>> overlays_;

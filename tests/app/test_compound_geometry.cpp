@@ -205,7 +205,9 @@ TEST_F(CompoundGeometry, the_rooms_are_out_of_the_sun_and_the_yard_is_not) {
         const bool clear = c.x < -21 || c.x > -5 || c.z < 3.5f || c.z > 21;
         if (rooms.Contains(c)) {
             ++inside;
-            EXPECT_EQ(r->shader, "Indoor") << r->gameObject().name << " at " << c.x << ", " << c.y << ", " << c.z;
+            // A bulb's halo takes no light at all, the sun's least of all.
+            EXPECT_TRUE(r->shader == "Indoor" || r->shader == "Halo")
+                << r->shader << " on " << r->gameObject().name << " at " << c.x << ", " << c.y << ", " << c.z;
         } else if (clear) {
             ++outside;
             EXPECT_NE(r->shader, "Indoor") << r->gameObject().name << " at " << c.x << ", " << c.z;

@@ -15,6 +15,7 @@
 #include "frontend/FadeTransition.h"
 #include "frontend/Localization.h"
 #include "frontend/MenuManager.h"
+#include "frontend/QualityProbe.h"
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/anim/Animator.h"
@@ -634,6 +635,102 @@ TEST_F(MenuScene, the_stored_quality_decides_the_cameras_post_processing_in_a_ne
         LoadMenuAgain();
         EXPECT_EQ(Find("MenuRig/Camera")->GetComponent<Camera>()->postProcessing, quality == 2) << quality;
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Brightness and the first launch's quality
+
+const std::string kCalibration = "Canvas/Brightness/Calibration";
+const std::string kBrightnessSlider = "Canvas/Pages/Settings/Panels/GraphicsPanel/BrightnessSlider";
+// The difficulty page's start button as its binding in the scene calls it (the page itself is not open).
+void ClickStart() { FindObject(kPages + "Difficulty/StartButton", true)->GetComponent<UIButton>()->onClick.Invoke(); }
+
+TEST_F(MenuScene, the_first_start_shows_the_calibration_once_and_then_the_game) {
+    StartMenu();
+    std::vector<std::string> list = engine_->scenes().buildList();
+    list[1] = list[2] = kSmallScene;
+    engine_->scenes().SetBuildList(list);
+    // Starting the menu stores nothing: the calibration is still owed.
+    EXPECT_FALSE(Prefs::HasKey("Brightness"));
+    EXPECT_FALSE(Shown(kCalibration));
+    ClickStart();
+    EXPECT_TRUE(Shown(kCalibration));
+    EXPECT_FALSE(menu_->loadingScreen->activeSelf());
+    // The slider shows at once and the mark brightens with the picture's dark tones.
+    auto* mark = Find(kCalibration + "/Mark")->GetComponent<UIImage>();
+    const float dark = mark->color().r;
+    Find(kCalibration + "/Slider")->GetComponent<UISlider>()->SetValue(1.6f);
+    EXPECT_FLOAT_EQ(RenderSystem::Get()->brightness(), 1.6f);
+    EXPECT_GT(mark->color().r, dark);
+    EXPECT_FALSE(Prefs::HasKey("Brightness"));  // not before Done
+    Press(kCalibration + "/OkButton");
+    EXPECT_FALSE(Shown(kCalibration));
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("Brightness"), 1.6f);
+    EXPECT_TRUE(menu_->loadingScreen->activeSelf());  // the game it stood before is on its way
+    EXPECT_FLOAT_EQ(Find(kBrightnessSlider)->GetComponent<UISlider>()->value(), 1.6f);
+
+    // Back at the menu: the start goes straight to the game.
+    LoadMenuAgain();
+    EXPECT_FLOAT_EQ(RenderSystem::Get()->brightness(), 1.6f);
+    ClickStart();
+    EXPECT_FALSE(Shown(kCalibration));
+    EXPECT_TRUE(menu_->loadingScreen->activeSelf());
+}
+
+TEST_F(MenuScene, the_brightness_slider_stores_and_shows_and_a_bad_stored_value_is_clamped) {
+    Prefs::SetFloat("Brightness", 1.3f);
+    StartMenu();
+    auto* slider = Find(kBrightnessSlider)->GetComponent<UISlider>();
+    EXPECT_FLOAT_EQ(slider->value(), 1.3f);
+    EXPECT_FLOAT_EQ(RenderSystem::Get()->brightness(), 1.3f);
+    slider->SetValue(0.7f);
+    EXPECT_FLOAT_EQ(Prefs::GetFloat("Brightness"), 0.7f);
+    EXPECT_FLOAT_EQ(RenderSystem::Get()->brightness(), 0.7f);
+    for (const auto& [stored, read] : {std::pair{9.0f, RenderSystem::kMaxBrightness}, std::pair{0.1f, RenderSystem::kMinBrightness}}) {
+        Prefs::SetFloat("Brightness", stored);
+        LoadMenuAgain();
+        EXPECT_FLOAT_EQ(RenderSystem::Get()->brightness(), read) << stored;
+    }
+    // Stored, even as clamped: a changed setting means no calibration is owed.
+    ClickStart();
+    EXPECT_FALSE(Shown(kCalibration));
+}
+
+TEST(QualityProbePick, the_level_is_the_highest_whose_compound_frame_fits) {
+    // Menu frames at Medium: a fast device, the two software cores, a slow phone, nothing measured.
+    for (const auto& [ms, level] :
+         {std::pair{1.0, 4}, std::pair{5.5, 3}, std::pair{12.0, 2}, std::pair{18.0, 1}, std::pair{30.0, 0}, std::pair{0.0, 2}}) {
+        EXPECT_EQ(QualityProbe::PickLevel(ms), level) << ms;
+    }
+    for (double ms = 0.5; ms < 20; ms += 0.5) EXPECT_LE(QualityProbe::PickLevel(ms + 0.5), QualityProbe::PickLevel(ms)) << ms;
+}
+
+TEST_F(MenuScene, a_first_launch_times_the_menu_and_stores_a_quality_before_reading_it) {
+    QualityProbe::timeHeadless = true;  // the headless frames take the time they are stepped by
+    StartMenu();
+    EXPECT_FALSE(Prefs::HasKey("Quality"));  // not before the frames are timed
+    for (int i = 0; i < QualityProbe::kSettleFrames + QualityProbe::kTimedFrames + 2; ++i) engine_->Step(0.004f);
+    ASSERT_TRUE(Prefs::HasKey("Quality"));
+    const int picked = QualityProbe::PickLevel(4.0);
+    ASSERT_NE(picked, 0);  // not the reader's default, so the store is what decided
+    EXPECT_EQ(Prefs::GetInt("Quality"), picked);
+    EXPECT_EQ(RenderSystem::Get()->qualityLevel(), picked);
+    EXPECT_EQ(menu_->qualityIndex, picked);
+    // A level the player chose is never measured over.
+    menu_->AdjustGraphic(1);
+    const int chosen = Prefs::GetInt("Quality");
+    LoadMenuAgain();
+    Frames(QualityProbe::kSettleFrames + QualityProbe::kTimedFrames + 2);
+    EXPECT_EQ(Prefs::GetInt("Quality"), chosen);
+    EXPECT_EQ(RenderSystem::Get()->qualityLevel(), chosen);
+    QualityProbe::timeHeadless = false;
+}
+
+TEST_F(MenuScene, a_headless_start_measures_nothing_and_reads_the_default_quality) {
+    StartMenu();
+    Frames(QualityProbe::kSettleFrames + QualityProbe::kTimedFrames + 2);
+    EXPECT_FALSE(Prefs::HasKey("Quality"));
+    EXPECT_EQ(RenderSystem::Get()->qualityLevel(), 0);
 }
 
 TEST_F(MenuScene, the_texture_pack_wraps_and_shows_its_number_from_one) {

@@ -73,7 +73,10 @@ describe('a game started from the menu by touch', () => {
     await tapUi(page, PAGES + 'GameMode/ClassicButton', PAGES + 'Difficulty/Page01/Buttons/Difficulty0');
     await tapUi(page, PAGES + 'Difficulty/Page01/Buttons/Difficulty0', PAGES + 'Difficulty/StartButton');
     const before = con.trace.length;
-    await tapUi(page, PAGES + 'Difficulty/StartButton');
+    // A first game: the brightness calibration comes first, and Done starts the game.
+    await tapUi(page, PAGES + 'Difficulty/StartButton', 'Canvas/Brightness/Calibration/OkButton');
+    await page.waitForTimeout(300);
+    await tapUi(page, 'Canvas/Brightness/Calibration/OkButton');
     const scene = await con.waitFor('the compound loading', (e) => e.event === 'scene_loaded' && e.index === 1, 90000);
     assert.ok(con.trace.indexOf(scene) >= before);
     await con.waitFor('controllable', (e) => e.event === 'controllable', 60000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -397,7 +398,14 @@ TEST_F(RenderGL, an_indoor_surface_takes_lamps_and_the_indoor_haze_but_not_the_s
     engine.Step(1.0f / 60);
     EXPECT_GT(Shot().luma(0.42f, 0.5f), sheltered.luma(0.42f, 0.5f) + 30) << "a lamp in the room still lights it";
 
-    // Dense fog: the sheltered box takes the indoor haze, an outdoor one beside it the sky's.
+    // Dense fog, the eye under a sheltered ceiling: the sheltered box takes the indoor haze, an
+    // outdoor one beside it the sky's.
+    GameObject* roof = CreateGameObject("Ceiling");
+    roof->transform().SetPosition({0, 2.5f, -4});
+    auto* ceiling = roof->AddComponent<MeshRenderer>();
+    ceiling->size = {6, 0.2f, 6};
+    ceiling->shader = "Indoor";
+    ceiling->isStatic = true;
     GameObject* outdoor = CreateGameObject("Outdoor Box");
     outdoor->transform().SetPosition({1.2f, 0, 0});
     auto* standard = outdoor->AddComponent<MeshRenderer>();
@@ -414,6 +422,54 @@ TEST_F(RenderGL, an_indoor_surface_takes_lamps_and_the_indoor_haze_but_not_the_s
     EXPECT_GT(in[0], in[1] + 15) << "indoor haze: dark red";
     EXPECT_LT(fogged.luma(0.32f, 0.5f), 60);
     EXPECT_GT(fogged.luma(0.68f, 0.5f), 200) << "outdoor haze: the white fog";
+    // From outside, the air between the eye and the room is the yard's: no dark pane.
+    roof->SetActive(false);
+    engine.Step(1.0f / 60);
+    EXPECT_GT(Shot().luma(0.32f, 0.5f), 200) << "a room seen from outside fades into the outdoor fog";
+}
+
+TEST_F(RenderGL, brightness_lifts_the_dark_tones_keeps_black_and_lasts_until_changed) {
+    RenderSettings::SetSkyColor({0, 0, 0, 1});
+    engine.Step(1.0f / 60);
+    Image plain = Shot();
+    render->SetBrightness(1.8f);
+    engine.Step(1.0f / 60);
+    Image bright = Shot();
+    EXPECT_GT(bright.luma(0.42f, 0.5f), plain.luma(0.42f, 0.5f) + 10) << "the box's shaded side lifts";
+    EXPECT_LT(bright.luma(0.05f, 0.05f), 3) << "black sky stays black";
+    render->SetBrightness(0.6f);
+    engine.Step(1.0f / 60);
+    EXPECT_LT(Shot().luma(0.42f, 0.5f), plain.luma(0.42f, 0.5f) - 5) << "and lowers below 1";
+    for (const auto& [set, kept] : {std::pair{9.0f, RenderSystem::kMaxBrightness}, std::pair{0.0f, RenderSystem::kMinBrightness},
+                                    std::pair{std::nanf(""), 1.0f}}) {
+        render->SetBrightness(set);
+        EXPECT_FLOAT_EQ(render->brightness(), kept) << set;
+    }
+}
+
+TEST_F(RenderGL, a_halo_adds_a_soft_glow_that_fades_at_its_rim) {
+    renderer->gameObject().SetActive(false);
+    RenderSettings::SetSkyColor({0, 0, 0, 1});
+    GameObject* glow = CreateGameObject("Halo");
+    auto* halo = glow->AddComponent<MeshRenderer>();
+    halo->meshName = "sphere";
+    halo->size = {2, 2, 2};
+    halo->shader = "Halo";
+    halo->emission = {0.8f, 0.8f, 0.8f, 1};
+    engine.Step(1.0f / 60);
+    Image img = Shot();
+    // The unit sphere 4 m away spans 0.22 of the height either side of the centre.
+    const int centre = img.luma(0.5f, 0.5f), nearRim = img.luma(0.5f, 0.69f);
+    EXPECT_GT(centre, 120);
+    EXPECT_LT(nearRim, centre - 40) << "softer towards the rim";
+    // Added light: a halo over a lit box brightens it rather than hiding it.
+    renderer->gameObject().SetActive(true);
+    glow->transform().SetPosition({0, 0, -2});
+    engine.Step(1.0f / 60);
+    Image over = Shot();
+    glow->SetActive(false);
+    engine.Step(1.0f / 60);
+    EXPECT_GT(over.luma(0.42f, 0.5f), Shot().luma(0.42f, 0.5f) + 10);
 }
 
 TEST_F(RenderGL, debug_lines_draw_over_the_scene_while_enabled) {
