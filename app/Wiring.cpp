@@ -70,6 +70,8 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     engine.AddSystem(std::make_unique<AnimationSystem>());
     engine.AddSystem(std::make_unique<AudioSystem>(!headless));
 
+    // The UI's font atlas builds on a worker while the window and its GL context come up.
+    if (!headless) UISystem::PrebuildFonts(App::dataPath() + "/fonts");
     RenderConfig rc;
     rc.headless = headless;
     // "debug.window" [width, height]: another screen shape (4:3, a tall phone) for layout checks.
@@ -86,6 +88,7 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     UISystemConfig uc;
     uc.fontDir = App::dataPath() + "/fonts";
     uc.screenSize = {static_cast<float>(App::screenWidth()), static_cast<float>(App::screenHeight())};
+    uc.headless = headless;
     engine.AddSystem(std::make_unique<UISystem>(uc));
 
     engine.AddSystem(std::make_unique<DevTools>());

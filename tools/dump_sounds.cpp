@@ -22,20 +22,20 @@ void Put16(std::ofstream& o, uint16_t v) { o.write(reinterpret_cast<const char*>
 
 bool WriteWav(const std::string& path, const engine::AudioClip& c) {
     std::ofstream o(path, std::ios::binary);
-    const uint32_t bytes = static_cast<uint32_t>(c.samples.size() * 2);
+    const uint32_t bytes = static_cast<uint32_t>(c.samples().size() * 2);
     o.write("RIFF", 4);
     Put32(o, 36 + bytes);
     o.write("WAVEfmt ", 8);
     Put32(o, 16);
     Put16(o, 1);
-    Put16(o, static_cast<uint16_t>(c.channels));
-    Put32(o, static_cast<uint32_t>(c.rate));
-    Put32(o, static_cast<uint32_t>(c.rate * c.channels * 2));
-    Put16(o, static_cast<uint16_t>(c.channels * 2));
+    Put16(o, static_cast<uint16_t>(c.channels()));
+    Put32(o, static_cast<uint32_t>(c.rate()));
+    Put32(o, static_cast<uint32_t>(c.rate() * c.channels() * 2));
+    Put16(o, static_cast<uint16_t>(c.channels() * 2));
     Put16(o, 16);
     o.write("data", 4);
     Put32(o, bytes);
-    for (float v : c.samples) Put16(o, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767)));
+    for (float v : c.samples()) Put16(o, static_cast<uint16_t>(static_cast<int16_t>(std::clamp(v, -1.0f, 1.0f) * 32767)));
     return static_cast<bool>(o);
 }
 
@@ -52,17 +52,17 @@ int main(int argc, char** argv) {
     int bad = 0;
     for (const std::string& name : engine::AudioClips::Names()) {
         auto c = engine::AudioClips::Find(name);
-        if (!c || c->samples.empty()) continue;
+        if (!c || c->samples().empty()) continue;
         float peak = 0, step = 0;
         double sq = 0;
-        for (size_t i = 0; i < c->samples.size(); ++i) {
-            peak = std::max(peak, std::fabs(c->samples[i]));
-            sq += c->samples[i] * c->samples[i];
-            if (i) step = std::max(step, std::fabs(c->samples[i] - c->samples[i - 1]));
+        for (size_t i = 0; i < c->samples().size(); ++i) {
+            peak = std::max(peak, std::fabs(c->samples()[i]));
+            sq += c->samples()[i] * c->samples()[i];
+            if (i) step = std::max(step, std::fabs(c->samples()[i] - c->samples()[i - 1]));
         }
-        const double rms = std::sqrt(sq / static_cast<double>(c->samples.size()));
+        const double rms = std::sqrt(sq / static_cast<double>(c->samples().size()));
         std::printf("%-16s %6.2f %6.3f %6.1f %8.4f %8.4f %8.4f\n", name.c_str(), c->length(), peak,
-                    20 * std::log10(rms + 1e-9), c->samples.front(), c->samples.back(), step);
+                    20 * std::log10(rms + 1e-9), c->samples().front(), c->samples().back(), step);
         if (!WriteWav(dir + "/" + name + ".wav", *c)) ++bad;
     }
     return bad ? 1 : 0;

@@ -5,22 +5,50 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 
 #include "platform/core/Log.h"
 
 namespace engine {
 
 AudioClip::AudioClip(std::string n, std::vector<float> s, int r, int c)
-    : name(std::move(n)), samples(std::move(s)), rate(r), channels(c) {
-    if (channels < 1 || rate < 1) {
+    : name(std::move(n)), samples_(std::move(s)), rate_(r), channels_(c) {
+    if (channels_ < 1 || rate_ < 1) {
         Log::Warning("AudioClip \"" + name + "\": bad rate or channel count; clip emptied");
-        samples.clear();
-        channels = 1;
-        rate = 22050;
+        samples_.clear();
+        channels_ = 1;
+        rate_ = 22050;
     }
-    samples.resize(samples.size() - samples.size() % static_cast<size_t>(channels));
-    for (float& v : samples)
+    samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
+    for (float& v : samples_)
         if (!std::isfinite(v)) v = 0;
+}
+
+struct AudioClip::Pending {
+    std::once_flag once;
+    std::function<std::shared_ptr<const AudioClip>()> make;
+    std::shared_ptr<const AudioClip> built;
+};
+
+AudioClip::~AudioClip() = default;
+
+std::shared_ptr<AudioClip> AudioClip::Deferred(std::string name, std::function<std::shared_ptr<const AudioClip>()> make) {
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = std::move(name);
+    clip->deferred_ = std::make_unique<Pending>();
+    clip->deferred_->make = std::move(make);
+    return clip;
+}
+
+const AudioClip& AudioClip::Content() const {
+    if (!deferred_) return *this;
+    Pending& p = *deferred_;
+    std::call_once(p.once, [&p] {
+        if (p.make) p.built = p.make();
+        p.make = nullptr;
+        if (!p.built) p.built = std::make_shared<const AudioClip>();
+    });
+    return *p.built;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,19 +14,43 @@ class AudioClip {
 public:
     AudioClip() = default;
     AudioClip(std::string name, std::vector<float> samples, int rate, int channels = 1);
+    ~AudioClip();
+    AudioClip(const AudioClip&) = delete;
+    AudioClip& operator=(const AudioClip&) = delete;
+
+    // A clip whose content `make` (a pure function) builds at its first use, or earlier on
+    // whichever thread calls Build; a null result leaves it empty. Start-up costs nothing.
+    static std::shared_ptr<AudioClip> Deferred(std::string name, std::function<std::shared_ptr<const AudioClip>()> make);
 
     std::string name;
-    std::vector<float> samples;  // interleaved, -1..1
-    int rate = 22050;
-    int channels = 1;
+    const std::vector<float>& samples() const { return Content().samples_; }  // interleaved, -1..1
+    int rate() const { return Content().rate_; }
+    int channels() const { return Content().channels_; }
 
-    size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
-    float length() const { return rate > 0 ? static_cast<float>(frames()) / static_cast<float>(rate) : 0.0f; }
+    size_t frames() const {
+        const AudioClip& c = Content();
+        return c.channels_ > 0 ? c.samples_.size() / static_cast<size_t>(c.channels_) : 0;
+    }
+    float length() const {
+        const AudioClip& c = Content();
+        return c.rate_ > 0 ? static_cast<float>(c.frames()) / static_cast<float>(c.rate_) : 0.0f;
+    }
+    void Build() const { (void)Content(); }
+    bool deferred() const { return deferred_ != nullptr; }
 
     // PCM 8/16/24/32-bit or 32-bit float WAV. Null (with a warning) if unreadable; `name`
     // defaults to the file name without its folder and extension.
     static std::shared_ptr<AudioClip> LoadWav(const std::string& path, std::string name = {});
     static std::shared_ptr<AudioClip> ParseWav(const uint8_t* data, size_t size, std::string name, std::string* error);
+
+private:
+    struct Pending;
+    const AudioClip& Content() const;
+
+    std::vector<float> samples_;
+    int rate_ = 22050;
+    int channels_ = 1;
+    std::unique_ptr<Pending> deferred_;  // set once at creation, never changed
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -19,47 +19,30 @@
 namespace engine {
 
 namespace {
-// A deferred clip: whoever comes first (the worker or Find) builds it under its lock.
-struct Pending {
-    std::mutex m;
-    std::function<AudioClipPtr()> make;
-    AudioClipPtr clip;
-    bool done = false;
-    AudioClipPtr Get() {
-        std::lock_guard<std::mutex> l(m);
-        if (!done) {
-            clip = make();
-            make = nullptr;
-            done = true;
-        }
-        return clip;
-    }
-};
-
 struct Library {
     std::string dir;  // empty: <App::dataPath()>/sounds
     std::map<std::string, AudioClipPtr, std::less<>> clips;  // null: a failed read, not retried
-    std::map<std::string, std::shared_ptr<Pending>, std::less<>> pending;
 #if !defined(__EMSCRIPTEN__)
+    // Deferred clips the worker builds ahead of their first use, in registration order.
     std::mutex queueMutex;
-    std::deque<std::shared_ptr<Pending>> queue;
+    std::deque<AudioClipPtr> queue;
     std::thread worker;
     std::atomic<bool> stop{false};
     void Work() {
         for (;;) {
-            std::shared_ptr<Pending> p;
+            AudioClipPtr c;
             {
                 std::lock_guard<std::mutex> l(queueMutex);
                 if (queue.empty() || stop) return;
-                p = std::move(queue.front());
+                c = std::move(queue.front());
                 queue.pop_front();
             }
-            p->Get();
+            c->Build();
         }
     }
-    void Enqueue(std::shared_ptr<Pending> p) {
+    void Enqueue(AudioClipPtr c) {
         std::lock_guard<std::mutex> l(queueMutex);
-        queue.push_back(std::move(p));
+        queue.push_back(std::move(c));
         if (queue.size() == 1 && !worker.joinable()) worker = std::thread([this] { Work(); });
     }
     void StopWorker() {
@@ -92,7 +75,6 @@ std::string Directory() { return L().dir.empty() ? App::dataPath() + "/sounds" :
 void AudioClips::Register(AudioClipPtr clip) {
     assert(clip && "AudioClips::Register needs a clip");
     if (clip->name.empty()) Log::Warning("AudioClips: registering a clip without a name");
-    L().pending.erase(clip->name);
     L().clips[clip->name] = std::move(clip);
 }
 
@@ -100,12 +82,10 @@ void AudioClips::RegisterDeferred(std::string name, std::function<AudioClipPtr()
     assert(make && "AudioClips::RegisterDeferred needs a builder");
     Library& lib = L();
     lib.ReapWorker();
-    lib.clips.erase(name);
-    auto p = std::make_shared<Pending>();
-    p->make = std::move(make);
-    lib.pending[std::move(name)] = p;
+    AudioClipPtr clip = AudioClip::Deferred(name, std::move(make));
+    lib.clips[std::move(name)] = clip;
 #if !defined(__EMSCRIPTEN__)
-    lib.Enqueue(std::move(p));
+    lib.Enqueue(std::move(clip));
 #endif
 }
 
@@ -113,13 +93,6 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
     if (name.empty()) return nullptr;
     auto& m = L().clips;
     if (auto it = m.find(name); it != m.end()) return it->second;
-    if (auto it = L().pending.find(name); it != L().pending.end()) {
-        std::shared_ptr<Pending> p = it->second;
-        L().pending.erase(it);
-        AudioClipPtr clip = p->Get();
-        m.emplace(std::string(name), clip);
-        return clip;
-    }
     AudioClipPtr clip = AudioClip::LoadWav(Directory() + "/" + std::string(name) + ".wav", std::string(name));
     if (!clip) Log::Warning("AudioClips: no clip named \"" + std::string(name) + "\"");
     m.emplace(std::string(name), clip);
@@ -127,7 +100,6 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
 }
 
 bool AudioClips::Has(std::string_view name) {
-    if (L().pending.contains(name)) return true;
     auto it = L().clips.find(name);
     return it != L().clips.end() && it->second;
 }
@@ -136,7 +108,6 @@ std::vector<std::string> AudioClips::Names() {
     std::vector<std::string> out;
     for (auto& [n, c] : L().clips)
         if (c) out.push_back(n);
-    for (auto& [n, p] : L().pending) out.push_back(n);
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -150,7 +121,6 @@ void AudioClips::Clear() {
 #if !defined(__EMSCRIPTEN__)
     L().StopWorker();
 #endif
-    L().pending.clear();
     L().clips.clear();
 }
 

@@ -17,9 +17,9 @@ class AudioClips {
 public:
     // Replaces a clip of the same name; sources already playing the old one finish it.
     static void Register(AudioClipPtr clip);
-    // Registers a clip built by `make` (a pure function) off the start-up path: natively a worker
-    // thread builds the deferred clips in registration order; Find of one not built yet builds it
-    // at once or waits for the worker. Has and Names count it from now.
+    // Registers a clip built by `make` (a pure function) off the start-up path: Find returns it at
+    // once and its first use builds it; natively a worker thread builds the deferred clips ahead,
+    // in registration order (a use meanwhile waits for the one under way). Has and Names count it.
     static void RegisterDeferred(std::string name, std::function<AudioClipPtr()> make);
     // Null, with one warning per name, when neither registered nor readable.
     static AudioClipPtr Find(std::string_view name);

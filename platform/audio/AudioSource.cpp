@@ -36,7 +36,7 @@ void AudioSource::OnDisable() {
 AudioSource::Voice AudioSource::Voice::Of(AudioClipPtr c, float gain) {
     Voice v;
     v.frames = c ? static_cast<double>(c->frames()) : 0;
-    v.rate = c ? c->rate : 0;
+    v.rate = c ? c->rate() : 0;
     v.clip = std::move(c);
     v.gain = gain;
     return v;
@@ -81,14 +81,14 @@ void AudioSource::PlayOneShot(const AudioClipPtr& c, float volumeScale) {
 bool AudioSource::isPlaying() const { return !paused_ && (playing_ || !oneShots_.empty()); }
 
 float AudioSource::time() const {
-    if (!main_.clip || main_.clip->rate <= 0) return 0;
-    return static_cast<float>(main_.pos / main_.clip->rate);
+    if (!main_.clip || main_.clip->rate() <= 0) return 0;
+    return static_cast<float>(main_.pos / main_.clip->rate());
 }
 
 void AudioSource::SetTime(float seconds) {
     if (!main_.clip) main_ = Voice::Of(clip, 1);
     if (!main_.clip || !std::isfinite(seconds)) return;
-    main_.pos = std::clamp<double>(seconds, 0.0, main_.clip->length()) * main_.clip->rate;
+    main_.pos = std::clamp<double>(seconds, 0.0, main_.clip->length()) * main_.clip->rate();
 }
 
 bool AudioSource::AdvanceVoice(Voice& v, double clipFrames, bool looping) {
@@ -116,9 +116,9 @@ void AudioSource::MixInto(float* out, int frames, int outRate, float gainL, floa
         const AudioClip& c = *v.clip;
         const size_t n = c.frames();
         if (n == 0) return false;
-        const int ch = c.channels;
-        const double step = c.rate * rate / outRate;
-        const float* s = c.samples.data();
+        const int ch = c.channels();
+        const double step = c.rate() * rate / outRate;
+        const float* s = c.samples().data();
         const float gl = gainL * v.gain, gr = gainR * v.gain;
         for (int i = 0; i < frames; ++i) {
             if (v.pos >= static_cast<double>(n)) {

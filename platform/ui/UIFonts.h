@@ -13,8 +13,17 @@ namespace engine::uifonts {
 // Built once per process from `fontDir` (data/fonts) with Latin, extended Latin, Cyrillic,
 // punctuation, arrows and geometric shapes; later calls return the same atlas.
 ImFontAtlas* Atlas(const std::string& fontDir = {});
+// Starts building the atlas on a worker thread (natively), so it overlaps the window's set-up;
+// Atlas() waits for it. A no-op once the atlas exists or is under way.
+void Prebuild(const std::string& fontDir = {});
+// The same fonts' metrics (advances, ascent, descent) without rasterising a glyph or making a
+// texture: what layout needs when nothing draws. Null when the font files cannot be read.
+ImFontAtlas* MetricsAtlas(const std::string& fontDir = {});
+// The UI and debug fonts: the full atlas's once it is built, else the metrics-only ones once
+// those are, else the full atlas is built now.
 ImFont* Font(FontStyle style);
 ImFont* DebugFont();
+bool atlasBuilt();
 // The atlas texture the draw lists reference (null until a renderer uploads it).
 void* TextureId();
 

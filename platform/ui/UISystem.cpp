@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <cassert>
@@ -158,6 +159,8 @@ struct UISystem::Impl {
     size_t canvasVertices = 0;
     // Headless, nothing draws the canvas lists: they are built only when someone asks for them.
     bool canvasPending = false;
+    // Headless lists draw with the full atlas, built on the first request.
+    bool headlessListsReady = false;
     void AssembleDrawData();
     ImDrawData drawData;
     size_t vertices = 0;
@@ -200,7 +203,8 @@ UISystem::UISystem(UISystemConfig cfg) : impl_(std::make_unique<Impl>()) {
     impl_->cfg = cfg;
     impl_->screen = cfg.screenSize;
     uisprites::RegisterBuiltins(*this);
-    ImFontAtlas* atlas = uifonts::Atlas(cfg.fontDir);
+    ImFontAtlas* atlas = cfg.headless ? uifonts::MetricsAtlas(cfg.fontDir) : nullptr;
+    if (!atlas) atlas = uifonts::Atlas(cfg.fontDir);
     ImGuiContext* prev = ImGui::GetCurrentContext();
     impl_->imgui = ImGui::CreateContext(atlas);
     ImGui::SetCurrentContext(impl_->imgui);
@@ -240,6 +244,8 @@ UISystem::~UISystem() {
 }
 
 UISystem* UISystem::Get() { return g_live; }
+
+void UISystem::PrebuildFonts(const std::string& fontDir) { uifonts::Prebuild(fontDir); }
 
 Vec2 UISystem::screenSize() const { return impl_->screen; }
 void UISystem::SetScreenSize(Vec2 px) {
@@ -490,6 +496,7 @@ void UISystem::Impl::ReadEngineInput(UIInputFrame& f) {
 // ---------------------------------------------------------------- frame
 
 void UISystem::Impl::BeginImGuiFrame() {
+    if (cfg.headless) return;  // no debug GUI frame: DebugGui calls do nothing
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(screen.x, screen.y);
     float dt = Time::unscaledDeltaTime();
@@ -546,7 +553,8 @@ void UISystem::OnUI(float) {
         impl_->canvasLists.clear();
         impl_->canvasVertices = 0;
         impl_->canvasPending = true;
-        FinishImGuiFrame();
+        if (impl_->cfg.headless) impl_->AssembleDrawData();
+        else FinishImGuiFrame();
     }
 }
 
@@ -971,6 +979,17 @@ void UISystem::BuildCanvasLists() {
     I.canvasPending = false;
     I.canvasLists.clear();
     I.canvasVertices = 0;
+    if (I.cfg.headless && !I.headlessListsReady) {
+        // What a frame start would set up for the lists, from the full atlas.
+        I.headlessListsReady = true;
+        ImFontAtlas* full = uifonts::Atlas(I.cfg.fontDir);
+        ImDrawListSharedData* shared = ImGui::GetDrawListSharedData();
+        shared->TexUvWhitePixel = full->TexUvWhitePixel;
+        shared->TexUvLines = full->TexUvLines;
+        shared->Font = uifonts::DebugFont();
+        shared->FontSize = shared->Font->FontSize;
+        shared->SetCircleTessellationMaxError(ImGui::GetStyle().CircleTessellationMaxError);
+    }
     void* fontTex = uifonts::TextureId();
     UIDropdown* pop = popup();
     for (auto& tp : I.trees) {
@@ -1025,6 +1044,10 @@ void UISystem::BuildCanvasLists() {
 
 void UISystem::FinishImGuiFrame() {
     Impl& I = *impl_;
+    if (I.cfg.headless) {
+        I.AssembleDrawData();
+        return;
+    }
     ImGui::SetCurrentContext(I.imgui);
     // The debug GUI draws over everything.
     DebugGui::CloseOpenScopes();

@@ -48,12 +48,18 @@ struct UISystemConfig {
     std::string fontDir;             // empty: the source tree's data/fonts
     Vec2 screenSize{1280, 720};      // until a window or App reports one
     float dragThreshold = 8;         // pixels a press moves before it becomes a drag
+    // Nothing will draw this UI (a headless run): no debug GUI frame is ever opened and text is
+    // laid out from the fonts' metrics; the full atlas is built only if draw lists are asked for.
+    bool headless = false;
 };
 
 class UISystem : public System {
 public:
     explicit UISystem(UISystemConfig cfg = {});
     ~UISystem() override;
+    // Starts building the shared font atlas in the background (natively) so a window run's
+    // set-up overlaps it; the first UISystem waits for it.
+    static void PrebuildFonts(const std::string& fontDir);
     const char* name() const override { return "ui"; }
 
     // Opens the debug GUI frame (game code may call DebugGui from then until the UI phase).

@@ -1,10 +1,13 @@
 // Clips: WAV decoding of each sample format, the library by name, and the synthesis helpers.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioClips.h"
@@ -69,9 +72,9 @@ TEST(WavReader, DecodesEverySupportedSampleFormat) {
         auto clip = AudioClip::ParseWav(bytes.data(), bytes.size(), "w", &err);
         ASSERT_NE(clip, nullptr) << err;
         ASSERT_EQ(clip->frames(), 2u);
-        EXPECT_EQ(clip->rate, 8000);
-        EXPECT_NEAR(clip->samples[0], c.first, 1e-6f);
-        EXPECT_NEAR(clip->samples[1], c.second, 1e-6f);
+        EXPECT_EQ(clip->rate(), 8000);
+        EXPECT_NEAR(clip->samples()[0], c.first, 1e-6f);
+        EXPECT_NEAR(clip->samples()[1], c.second, 1e-6f);
     }
 }
 
@@ -80,7 +83,7 @@ TEST(WavReader, StereoFramesAndLength) {
     auto bytes = Wav(1, 2, 8000, 16, pcm);
     auto clip = AudioClip::ParseWav(bytes.data(), bytes.size(), "st", nullptr);
     ASSERT_NE(clip, nullptr);
-    EXPECT_EQ(clip->channels, 2);
+    EXPECT_EQ(clip->channels(), 2);
     EXPECT_EQ(clip->frames(), 4000u);
     EXPECT_FLOAT_EQ(clip->length(), 0.5f);
 }
@@ -134,6 +137,42 @@ TEST(AudioClipLibrary, FindsRegisteredClipsThenWavFilesAndWarnsOnceForMissing) {
     std::filesystem::remove_all(dir);
     AudioClips::Clear();
     AudioClips::SetDirectory("");
+}
+
+// A deferred clip costs nothing to find: its builder runs once, at the first use or on the worker.
+TEST(AudioClipLibrary, DeferredClipsAreFoundAtOnceAndBuiltOnceOnFirstUse) {
+    AudioClips::Clear();
+    std::atomic<int> calls{0};
+    std::atomic<bool> release{false};
+    AudioClips::RegisterDeferred("slow", [&]() -> AudioClipPtr {
+        ++calls;
+        while (!release) std::this_thread::yield();
+        return AudioSynth::MakeClip("slow", AudioSynth::Tone(440, 0.25f), 8000);
+    });
+    AudioClips::RegisterDeferred("broken", [] { return AudioClipPtr(); });
+    EXPECT_TRUE(AudioClips::Has("slow"));
+    AudioClipPtr slow = AudioClips::Find("slow");  // returns while the builder is held
+    ASSERT_NE(slow, nullptr);
+    EXPECT_EQ(slow->name, "slow");
+    EXPECT_EQ(AudioClips::Find("slow"), slow);
+    release = true;
+    std::vector<std::thread> users;
+    std::vector<size_t> seen(4);
+    for (size_t i = 0; i < seen.size(); ++i) users.emplace_back([&, i] { seen[i] = slow->frames(); });
+    for (auto& t : users) t.join();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(slow->rate(), 8000);
+    EXPECT_EQ(slow->samples(), AudioSynth::MakeClip("x", AudioSynth::Tone(440, 0.25f), 8000)->samples());
+    for (size_t n : seen) EXPECT_EQ(n, slow->samples().size());
+
+    AudioClipPtr broken = AudioClips::Find("broken");
+    ASSERT_NE(broken, nullptr);
+    EXPECT_EQ(broken->frames(), 0u);
+    EXPECT_EQ(broken->length(), 0.0f);
+
+    AudioClips::Register(AudioSynth::MakeClip("slow", AudioSynth::Silence(0.1f)));
+    EXPECT_NE(AudioClips::Find("slow"), slow) << "a registered clip replaces the deferred one";
+    AudioClips::Clear();
 }
 
 int ZeroCrossingsUp(const AudioSynth::Samples& s) {

@@ -27,6 +27,7 @@ protected:
         engine_.scenes().NewScene("ui");
         UISystemConfig cfg;
         cfg.screenSize = {1920, 1080};
+        cfg.headless = headlessUi;
         ui = engine_.AddSystem(std::make_unique<UISystem>(cfg));
         ui->SetInputSource([this](UIInputFrame& f) {
             f.pointers = pointers;
@@ -98,6 +99,7 @@ protected:
         Frame();
     }
 
+    bool headlessUi = false;  // set before SetUp: a UI nothing draws
     Engine engine_;
     UISystem* ui = nullptr;
     GameObject* canvasObject = nullptr;

@@ -199,3 +199,71 @@ TEST(UIFonts, ShippedFontHasLatinExtendedLatinAndCyrillic) {
     }
     EXPECT_NE(uifonts::DebugFont()->FindGlyphNoFallback(0x0416), nullptr);
 }
+
+// Headless runs lay text out from metrics alone: every advance and line metric must be the atlas's.
+TEST(UIFonts, MetricsOnlyFontsMeasureExactlyAsTheBuiltAtlas) {
+    ImFontAtlas* metrics = uifonts::MetricsAtlas();
+    ASSERT_NE(metrics, nullptr);
+    EXPECT_FALSE(uifonts::atlasBuilt());
+    EXPECT_EQ(metrics->TexPixelsAlpha8, nullptr);
+    EXPECT_EQ(metrics->TexPixelsRGBA32, nullptr);
+    ImFontAtlas* full = uifonts::Atlas();
+    ASSERT_EQ(metrics->Fonts.Size, full->Fonts.Size);
+    const std::string sample = "Gate: 3 keys, Ждите… «ёлка» — 25€ ← → ■ ğ Ł\ttab";
+    for (int i = 0; i < full->Fonts.Size; ++i) {
+        const ImFont& m = *metrics->Fonts[i];
+        const ImFont& f = *full->Fonts[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m.FontSize, f.FontSize);
+        EXPECT_EQ(m.Ascent, f.Ascent);
+        EXPECT_EQ(m.Descent, f.Descent);
+        EXPECT_EQ(m.FallbackAdvanceX, f.FallbackAdvanceX);
+        EXPECT_EQ(m.FallbackChar, f.FallbackChar);
+        EXPECT_EQ(m.Glyphs.Size, f.Glyphs.Size);
+        ASSERT_EQ(m.IndexAdvanceX.Size, f.IndexAdvanceX.Size);
+        for (int c = 0; c < f.IndexAdvanceX.Size; ++c) ASSERT_EQ(m.IndexAdvanceX[c], f.IndexAdvanceX[c]) << std::hex << c;
+        for (float size : {12.0f, 40.0f, 57.5f}) {
+            const char* b = sample.data();
+            EXPECT_EQ(m.CalcTextSizeA(size, FLT_MAX, 0, b, b + sample.size()).x,
+                      f.CalcTextSizeA(size, FLT_MAX, 0, b, b + sample.size()).x);
+        }
+    }
+}
+
+class HeadlessUIScene : public UIScene {
+protected:
+    void SetUp() override {
+        headlessUi = true;
+        UIScene::SetUp();
+    }
+};
+
+TEST_F(HeadlessUIScene, OpensNoDebugGuiAndBuildsTheAtlasOnlyWhenDrawListsAreAsked) {
+    auto* w = CreateGameObject("Console")->AddComponent<DebugWindow>();
+    UIRect* r = MakeBox("Button", {400, 500}, {600, 200});
+    r->gameObject().AddComponent<UIImage>();
+    auto* button = r->gameObject().AddComponent<UIButton>();
+    int clicks = 0;
+    button->onClick.AddListener([&] { ++clicks; });
+    auto* label = MakeBox("Label", {1200, 300}, {300, 400})->gameObject().AddComponent<UIText>();
+    const std::string words = "Ждите… the gate opens at dawn";
+    label->SetText(words);
+    Frames(2);
+    EXPECT_EQ(w->frames, 2);
+    EXPECT_FALSE(w->began) << "no debug GUI frame in a headless UI";
+    EXPECT_FALSE(DebugGui::active());
+    Tap(0, {400, 500});
+    EXPECT_EQ(clicks, 1) << "widgets still take pointers";
+    const Vec2 fromMetrics = label->preferredSize();
+    EXPECT_GT(fromMetrics.y, 0);
+    EXPECT_FALSE(uifonts::atlasBuilt());
+
+    EXPECT_GT(ui->vertexCount(), 0u);
+    EXPECT_TRUE(uifonts::atlasBuilt());
+    label->SetText("x");
+    label->preferredSize();
+    label->SetText(words);  // laid out again, now from the atlas's fonts
+    EXPECT_EQ(label->preferredSize(), fromMetrics);
+    Frame();
+    EXPECT_FALSE(w->began);
+}
