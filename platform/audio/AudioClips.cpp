@@ -10,6 +10,7 @@
 #if !defined(__EMSCRIPTEN__)
 #include <atomic>
 #include <thread>
+#include <vector>
 #endif
 
 #include "platform/core/App.h"
@@ -23,11 +24,13 @@ struct Library {
     std::string dir;  // empty: <App::dataPath()>/sounds
     std::map<std::string, AudioClipPtr, std::less<>> clips;  // null: a failed read, not retried
 #if !defined(__EMSCRIPTEN__)
-    // Deferred clips the worker builds ahead of their first use, in registration order.
+    // Deferred clips a few workers build ahead of their first use, in registration order: a
+    // window run's set-up then finds the clips of its first frame ready.
     std::mutex queueMutex;
     std::deque<AudioClipPtr> queue;
-    std::thread worker;
+    std::vector<std::thread> workers;
     std::atomic<bool> stop{false};
+    static size_t WorkerCount() { return std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 3); }
     void Work() {
         for (;;) {
             AudioClipPtr c;
@@ -43,11 +46,16 @@ struct Library {
     void Enqueue(AudioClipPtr c) {
         std::lock_guard<std::mutex> l(queueMutex);
         queue.push_back(std::move(c));
-        if (queue.size() == 1 && !worker.joinable()) worker = std::thread([this] { Work(); });
+        if (workers.size() < WorkerCount() && queue.size() > workers.size()) workers.emplace_back([this] { Work(); });
+    }
+    void JoinWorkers() {
+        for (auto& w : workers)
+            if (w.joinable()) w.join();
+        workers.clear();
     }
     void StopWorker() {
         stop = true;
-        if (worker.joinable()) worker.join();  // at most the clip being built
+        JoinWorkers();  // at most the clips being built
         std::lock_guard<std::mutex> l(queueMutex);
         queue.clear();
         stop = false;
@@ -56,11 +64,11 @@ struct Library {
 #endif
     void ReapWorker() {
 #if !defined(__EMSCRIPTEN__)
-        // A finished worker is joined so the next deferred clip can start a new one.
+        // Finished workers are joined so the next deferred clips can start new ones.
         std::unique_lock<std::mutex> l(queueMutex);
-        if (queue.empty() && worker.joinable()) {
+        if (queue.empty() && !workers.empty()) {
             l.unlock();
-            worker.join();
+            JoinWorkers();
         }
 #endif
     }

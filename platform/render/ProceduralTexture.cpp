@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#if !defined(__EMSCRIPTEN__)
+#include <thread>
+#include <vector>
+#endif
 
 namespace engine {
 
@@ -198,14 +202,27 @@ bool ProceduralTexture::Generate(std::string_view kind, int pack, int size, Text
     else if (kind == "grass") fn = Grass;
     if (!fn) return false;
     const float inv = 1.0f / static_cast<float>(size);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            RGB c = fn((static_cast<float>(x) + 0.5f) * inv, (static_cast<float>(y) + 0.5f) * inv, pack);
-            uint8_t* p = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
-            p[0] = static_cast<uint8_t>(Clamp1(c.r) * 255.0f + 0.5f);
-            p[1] = static_cast<uint8_t>(Clamp1(c.g) * 255.0f + 0.5f);
-            p[2] = static_cast<uint8_t>(Clamp1(c.b) * 255.0f + 0.5f);
-        }
+    auto rows = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < size; ++x) {
+                RGB c = fn((static_cast<float>(x) + 0.5f) * inv, (static_cast<float>(y) + 0.5f) * inv, pack);
+                uint8_t* p = &out.rgba[(static_cast<size_t>(y) * static_cast<size_t>(size) + static_cast<size_t>(x)) * 4];
+                p[0] = static_cast<uint8_t>(Clamp1(c.r) * 255.0f + 0.5f);
+                p[1] = static_cast<uint8_t>(Clamp1(c.g) * 255.0f + 0.5f);
+                p[2] = static_cast<uint8_t>(Clamp1(c.b) * 255.0f + 0.5f);
+            }
+    };
+#if !defined(__EMSCRIPTEN__)
+    // Every texel is a pure function of its place: bands of rows on a few threads give the same
+    // image, and the first frame (which makes every texture it draws) waits a quarter as long.
+    const int bands = size >= 128 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+    std::vector<std::thread> helpers;
+    for (int b = 1; b < bands; ++b) helpers.emplace_back(rows, size * b / bands, size * (b + 1) / bands);
+    rows(0, size / bands);
+    for (auto& t : helpers) t.join();
+#else
+    rows(0, size);
+#endif
     return true;
 }
 
