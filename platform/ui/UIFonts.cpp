@@ -193,6 +193,13 @@ ImFont* DebugFont() { return Current()->debug; }
 
 bool atlasBuilt() { return S().fullReady; }
 
+void ReleaseUploadedPixels() {
+    Store& s = S();
+    if (!s.fullReady) return;
+    ImFontAtlas& a = s.full.atlas;
+    if (a.TexID && !a.Locked && (a.TexPixelsAlpha8 || a.TexPixelsRGBA32)) a.ClearTexData();
+}
+
 void* TextureId() { return S().fullReady ? S().full.atlas.TexID : nullptr; }
 
 }  // namespace engine::uifonts

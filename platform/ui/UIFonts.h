@@ -24,6 +24,9 @@ ImFontAtlas* MetricsAtlas(const std::string& fontDir = {});
 ImFont* Font(FontStyle style);
 ImFont* DebugFont();
 bool atlasBuilt();
+// Frees the atlas's pixels once the GL holds them (the font texture exists); a later upload
+// (a new GL context) builds them again. Not while a frame has the atlas locked.
+void ReleaseUploadedPixels();
 // The atlas texture the draw lists reference (null until a renderer uploads it).
 void* TextureId();
 

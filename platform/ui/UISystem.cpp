@@ -518,7 +518,10 @@ void UISystem::Impl::BeginImGuiFrame() {
     io.KeyShift = input.shift;
     for (int k = 0; k < static_cast<int>(UIKey::Count); ++k) io.KeysDown[k] = keyDown[k];
     if (!input.text.empty()) io.AddInputCharactersUTF8(input.text.c_str());
-    if (gl) UIGLBackend::NewFrame();
+    if (gl) {
+        UIGLBackend::NewFrame();  // uploads the font texture on its first call
+        uifonts::ReleaseUploadedPixels();
+    }
     ImGui::NewFrame();
     frameOpen = true;
 }

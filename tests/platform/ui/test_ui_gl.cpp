@@ -1,6 +1,7 @@
 // The UI drawn through OpenGL under SDL_VIDEODRIVER=offscreen: a panel with every widget, saved
 // as a screenshot (ui_panel.png in the build folder) and spot-checked.
 #include <gtest/gtest.h>
+#include <imgui.h>
 #include <stb_image.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIDropdown.h"
+#include "platform/ui/UIFonts.h"
 #include "platform/ui/UIGroup.h"
 #include "platform/ui/UIImage.h"
 #include "platform/ui/UIInputField.h"
@@ -330,4 +332,32 @@ TEST(UIGL, SceneNextToATranslucentWidgetKeepsItsColoursAtAScaledQuality) {
     const uint8_t* under = img.At({r.x + r.width * 0.5f, r.y + r.height * 0.5f});
     EXPECT_GT(under[0], under[2] + 30) << "the veil darkens the sky, it does not change its hue";
     EXPECT_LT(under[0], img.At({20, 20})[0] - 40);
+}
+
+// The atlas's pixels are freed once the GL has the font texture; a new GL start builds them again.
+TEST(UIGL, TextStillDrawsAfterTheAtlasPixelsAreFreedAndTheGlStartsAgain) {
+    Window w;
+    ASSERT_EQ(Open(w, "text", {0.05f, 0.05f, 0.05f, 1}), "");
+    GameObject* canvasObject = CreateGameObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    Panel panel = BuildPanel(canvasObject);
+    auto brightInTitle = [&](const char* file) {
+        const Shot img = Capture(*w.render, file);
+        Rect tr = panel.title->screenRect();
+        int bright = 0;
+        for (float x = tr.x; x < tr.x + tr.width && img.w > 0; x += 1)
+            if (img.At({x, tr.y + tr.height * 0.5f})[0] > 200) ++bright;
+        return bright;
+    };
+    ImFontAtlas* atlas = uifonts::Atlas();
+    for (int i = 0; i < 3; ++i) w.engine.Step(1.0f / 60);
+    ASSERT_TRUE(w.ui->glReady());
+    EXPECT_EQ(atlas->TexPixelsRGBA32, nullptr);
+    EXPECT_EQ(atlas->TexPixelsAlpha8, nullptr);
+    EXPECT_GT(brightInTitle("ui_text_freed.png"), 20);
+
+    w.ui->ShutdownGL();
+    for (int i = 0; i < 3; ++i) w.engine.Step(1.0f / 60);
+    ASSERT_TRUE(w.ui->glReady());
+    EXPECT_GT(brightInTitle("ui_text_restarted.png"), 20);
 }
