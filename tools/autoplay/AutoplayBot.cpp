@@ -149,6 +149,7 @@ AutoplayBot::~AutoplayBot() {
 
 void AutoplayBot::OnSceneLoaded(engine::Scene&) {
     lookups_.clear();
+    wellsCached_ = false;
     finish_ = nullptr;
     interaction_ = nullptr;
     fpc_ = nullptr;
@@ -251,6 +252,20 @@ template <class T> T* AutoplayBot::Lookup() {
     T* found = engine::FindObjectOfType<T>();
     slot = found;
     return found;
+}
+
+std::vector<captive::wellControl*> AutoplayBot::Wells() {
+    if (!wellsCached_) {
+        wellsCached_ = true;
+        wells_.clear();
+        for (auto* w : engine::FindObjectsOfType<captive::wellControl>(true)) wells_.emplace_back(w);
+    }
+    // What FindObjectsOfType would return now: the live ones on active objects, in scene order.
+    std::vector<captive::wellControl*> out;
+    for (auto& r : wells_)
+        if (engine::Component* c = r.get(); c && !c->gameObject().destroying() && c->gameObject().activeInHierarchy())
+            out.push_back(static_cast<captive::wellControl*>(c));
+    return out;
 }
 
 GameObject* AutoplayBot::FinishObject() {
@@ -384,7 +399,7 @@ Goal AutoplayBot::PlanObtain(GameObject& item, const std::string& forWhat, int d
         return Make(Goal::Kind::GiveUp, nullptr, "the item " + itemName + " needed to " + forWhat + " is not in the scene");
     }
     // Floating on the well's water: three buckets raise it within reach.
-    for (auto* well : engine::FindObjectsOfType<captive::wellControl>()) {
+    for (auto* well : Wells()) {
         if (!well->wellWater || well->wellLevel >= 3 || !item.transform().IsChildOf(well->wellWater->transform()))
             continue;
         GameObject* bucket = engine::FindObject("Bucket");
@@ -493,6 +508,7 @@ void AutoplayBot::Frame() {
     if (freshStart_) {
         freshStart_ = false;
         lookups_.clear();
+        wellsCached_ = false;
         finish_ = nullptr;
         goalKey_.clear();
         ResetDrive();

@@ -21,6 +21,7 @@
 namespace captive {
 class Interaction;
 class FirstPersonController;
+class wellControl;
 class LockInteraction;
 class doorControl;
 }  // namespace captive
@@ -112,6 +113,10 @@ private:
     // objects, and a capture, a new day or a load starts the cache afresh.
     template <class T> T* Lookup();
     std::unordered_map<uint32_t, engine::Ref<engine::Component>> lookups_;
+    // Every well of the day's scene, inactive ones too, in scene order (filtered at each use).
+    std::vector<captive::wellControl*> Wells();
+    std::vector<engine::Ref<engine::Component>> wells_;
+    bool wellsCached_ = false;
     engine::Ref<engine::GameObject> finish_;
 
     // Driving state of the current goal.
