@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "enemies/EnemySoundClips.h"
 #include "game/GameMusicClips.h"
@@ -53,16 +54,17 @@ int main(int argc, char** argv) {
     for (const std::string& name : engine::AudioClips::Names()) {
         auto c = engine::AudioClips::Find(name);
         if (!c || c->samples().empty()) continue;
+        const std::vector<float> s = c->samples();
         float peak = 0, step = 0;
         double sq = 0;
-        for (size_t i = 0; i < c->samples().size(); ++i) {
-            peak = std::max(peak, std::fabs(c->samples()[i]));
-            sq += c->samples()[i] * c->samples()[i];
-            if (i) step = std::max(step, std::fabs(c->samples()[i] - c->samples()[i - 1]));
+        for (size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::fabs(s[i]));
+            sq += s[i] * s[i];
+            if (i) step = std::max(step, std::fabs(s[i] - s[i - 1]));
         }
-        const double rms = std::sqrt(sq / static_cast<double>(c->samples().size()));
+        const double rms = std::sqrt(sq / static_cast<double>(s.size()));
         std::printf("%-16s %6.2f %6.3f %6.1f %8.4f %8.4f %8.4f\n", name.c_str(), c->length(), peak,
-                    20 * std::log10(rms + 1e-9), c->samples().front(), c->samples().back(), step);
+                    20 * std::log10(rms + 1e-9), s.front(), s.back(), step);
         if (!WriteWav(dir + "/" + name + ".wav", *c)) ++bad;
     }
     return bad ? 1 : 0;

@@ -413,7 +413,7 @@ void BM_Memory(benchmark::State& state) {
     const RenderStats s = window ? RenderSystem::Get()->stats() : RenderStats{};
     double audio = 0;
     for (const std::string& name : AudioClips::Names())
-        if (AudioClipPtr c = AudioClips::Find(name)) audio += static_cast<double>(c->samples().size() * sizeof(float));
+        if (AudioClipPtr c = AudioClips::Find(name)) audio += static_cast<double>(c->sampleBytes());
     state.counters["rss_mb"] = mb(static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)));
     state.counters["peak_mb"] = static_cast<double>(u.ru_maxrss) / 1024.0;
     state.counters["heap_mb"] = mb(static_cast<double>(mi.uordblks + mi.hblkhd));

@@ -12,16 +12,33 @@
 namespace engine {
 
 AudioClip::AudioClip(std::string n, std::vector<float> s, int r, int c)
-    : name(std::move(n)), samples_(std::move(s)), rate_(r), channels_(c) {
+    : name(std::move(n)), floats_(std::move(s)), rate_(r), channels_(c) {
     if (channels_ < 1 || rate_ < 1) {
         Log::Warning("AudioClip \"" + name + "\": bad rate or channel count; clip emptied");
-        samples_.clear();
+        floats_.clear();
         channels_ = 1;
         rate_ = 22050;
     }
-    samples_.resize(samples_.size() - samples_.size() % static_cast<size_t>(channels_));
-    for (float& v : samples_)
+    floats_.resize(floats_.size() - floats_.size() % static_cast<size_t>(channels_));
+    for (float& v : floats_)
         if (!std::isfinite(v)) v = 0;
+}
+
+std::shared_ptr<AudioClip> AudioClip::Pcm16(std::string name, std::vector<int16_t> pcm, int rate, int channels) {
+    auto clip = std::make_shared<AudioClip>(std::move(name), std::vector<float>{}, rate, channels);
+    if (clip->rate_ == rate && clip->channels_ == channels) {
+        pcm.resize(pcm.size() - pcm.size() % static_cast<size_t>(channels));
+        clip->pcm16_ = std::move(pcm);
+    }
+    return clip;
+}
+
+std::vector<float> AudioClip::samples() const {
+    const AudioClip& c = Content();
+    if (!c.floats_.empty()) return c.floats_;
+    std::vector<float> out(c.pcm16_.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = static_cast<float>(c.pcm16_[i]) * (1.0f / 32767.0f);
+    return out;
 }
 
 struct AudioClip::Pending {

@@ -112,13 +112,13 @@ void AudioSource::AdvanceSeconds(double seconds) {
 void AudioSource::MixInto(float* out, int frames, int outRate, float gainL, float gainR) {
     if (paused_ || frames <= 0 || outRate <= 0) return;
     const double rate = std::isfinite(pitch) && pitch > 0 ? pitch : 0.0;
-    auto mixVoice = [&](Voice& v, bool looping) -> bool {
+    // `at(i)`: sample i of the clip's storage (floats, or 16-bit PCM scaled on the way).
+    auto mixFrom = [&](Voice& v, bool looping, auto at) -> bool {
         const AudioClip& c = *v.clip;
         const size_t n = c.frames();
         if (n == 0) return false;
         const int ch = c.channels();
         const double step = c.rate() * rate / outRate;
-        const float* s = c.samples().data();
         const float gl = gainL * v.gain, gr = gainR * v.gain;
         for (int i = 0; i < frames; ++i) {
             if (v.pos >= static_cast<double>(n)) {
@@ -128,11 +128,11 @@ void AudioSource::MixInto(float* out, int frames, int outRate, float gainL, floa
             const size_t i0 = static_cast<size_t>(v.pos);
             const size_t i1 = i0 + 1 < n ? i0 + 1 : (looping ? 0 : i0);
             const float f = static_cast<float>(v.pos - static_cast<double>(i0));
-            const float l0 = s[i0 * ch], l1 = s[i1 * ch];
+            const float l0 = at(i0 * ch), l1 = at(i1 * ch);
             const float left = l0 + (l1 - l0) * f;
             float right = left;
             if (ch > 1) {
-                const float r0 = s[i0 * ch + 1], r1 = s[i1 * ch + 1];
+                const float r0 = at(i0 * ch + 1), r1 = at(i1 * ch + 1);
                 right = r0 + (r1 - r0) * f;
             }
             out[2 * i] += left * gl;
@@ -140,6 +140,14 @@ void AudioSource::MixInto(float* out, int frames, int outRate, float gainL, floa
             v.pos += step;
         }
         return v.pos < static_cast<double>(n) || looping;
+    };
+    auto mixVoice = [&](Voice& v, bool looping) -> bool {
+        if (const auto& pcm = v.clip->pcm16Samples(); !pcm.empty()) {
+            const int16_t* s = pcm.data();
+            return mixFrom(v, looping, [s](size_t k) { return static_cast<float>(s[k]) * (1.0f / 32767.0f); });
+        }
+        const float* s = v.clip->floatSamples().data();
+        return mixFrom(v, looping, [s](size_t k) { return s[k]; });
     };
     if (playing_ && !mixVoice(main_, loop)) playing_ = false;
     std::erase_if(oneShots_, [&](Voice& v) { return !mixVoice(v, false); });

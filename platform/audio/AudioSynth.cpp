@@ -153,8 +153,12 @@ AudioSynth::Samples AudioSynth::Concat(const Samples& a, const Samples& b) {
 }
 
 AudioClipPtr AudioSynth::MakeClip(std::string name, Samples mono, int rate) {
-    for (float& v : mono) v = std::isfinite(v) ? Clamp(v, -1.0f, 1.0f) : 0.0f;
-    return std::make_shared<const AudioClip>(std::move(name), std::move(mono), rate, 1);
+    std::vector<int16_t> pcm(mono.size());
+    for (size_t i = 0; i < mono.size(); ++i) {
+        const float v = std::isfinite(mono[i]) ? Clamp(mono[i], -1.0f, 1.0f) : 0.0f;
+        pcm[i] = static_cast<int16_t>(std::lround(v * 32767.0f));
+    }
+    return AudioClip::Pcm16(std::move(name), std::move(pcm), rate, 1);
 }
 
 }  // namespace engine

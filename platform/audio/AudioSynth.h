@@ -50,6 +50,7 @@ public:
     static Samples Mix(const Samples& a, const Samples& b, float gainB = 1, size_t offset = 0);
     static Samples Concat(const Samples& a, const Samples& b);
 
+    // The clip keeps the samples as 16-bit PCM (clamped to -1..1).
     static AudioClipPtr MakeClip(std::string name, Samples mono, int rate = kRate);
 };
 

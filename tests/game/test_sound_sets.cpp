@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "enemies/EnemySoundClips.h"
 #include "game/GameMusicClips.h"
@@ -57,18 +58,19 @@ TEST_F(SoundSets, clips_are_audible_do_not_clip_and_have_clean_ends) {
     for (const std::string& n : names) {
         auto c = AudioClips::Find(n);
         ASSERT_TRUE(c) << n;
-        ASSERT_GT(c->samples().size(), 100u) << n;
+        const std::vector<float> s = c->samples();
+        ASSERT_GT(s.size(), 100u) << n;
         float peak = 0;
         double sum = 0;
-        for (float v : c->samples()) {
+        for (float v : s) {
             ASSERT_TRUE(std::isfinite(v)) << n;
             peak = std::max(peak, std::fabs(v));
             sum += v;
         }
         EXPECT_LE(peak, 0.96f) << n << ": clips";
         EXPECT_GE(peak, 0.3f) << n << ": too quiet";
-        EXPECT_LT(std::fabs(sum / static_cast<double>(c->samples().size())), 0.01) << n << ": DC offset";
-        const float first = c->samples().front(), last = c->samples().back();
+        EXPECT_LT(std::fabs(sum / static_cast<double>(s.size())), 0.01) << n << ": DC offset";
+        const float first = s.front(), last = s.back();
         if (IsLoop(n)) {
             // The seam is no bigger a step than the loop's own sample-to-sample motion allows.
             EXPECT_LT(std::fabs(last - first), 0.08f) << n << ": the loop seam clicks";
@@ -85,11 +87,12 @@ TEST_F(SoundSets, footstep_variants_differ_from_each_other) {
             auto a = AudioClips::Find(std::string(set) + std::to_string(i));
             auto b = AudioClips::Find(std::string(set) + std::to_string(i + 1));
             ASSERT_TRUE(a && b) << set << i;
-            const size_t n = std::min(a->samples().size(), b->samples().size());
+            const std::vector<float> sa = a->samples(), sb = b->samples();
+            const size_t n = std::min(sa.size(), sb.size());
             double diff = 0, energy = 0;
             for (size_t k = 0; k < n; ++k) {
-                diff += std::fabs(a->samples()[k] - b->samples()[k]);
-                energy += std::fabs(a->samples()[k]);
+                diff += std::fabs(sa[k] - sb[k]);
+                energy += std::fabs(sa[k]);
             }
             EXPECT_GT(diff, 0.2 * energy) << set << i << " and " << set << i + 1 << " sound the same";
         }

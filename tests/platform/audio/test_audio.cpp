@@ -1,6 +1,8 @@
 // Sources on the null mixer: the play record, looping, one-shots, pausing; the device mix path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "platform/audio/AudioListener.h"
@@ -29,6 +31,7 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) engine.Step(kDt);
     }
+    static constexpr float kPcm16Step = 1.0f / 32767;  // synthesised clips keep 16-bit samples
     // A one-second clip of a constant level, easy to check in a mix.
     static AudioClipPtr Level(const char* name, float seconds, float level, int rate = 1000) {
         return AudioSynth::MakeClip(name, AudioSynth::Samples(static_cast<size_t>(seconds * rate), level), rate);
@@ -174,15 +177,38 @@ TEST_F(AudioTest, MixedClipsEndAndLoopLikeTheNullMixer) {
     s->Play();
     std::vector<float> out(2 * 100);
     audio->Mix(out.data(), 100, 1000);
-    EXPECT_NEAR(out[2 * 49], 0.5f, 1e-5f);
+    EXPECT_NEAR(out[2 * 49], 0.5f, kPcm16Step);
     EXPECT_EQ(out[2 * 50], 0.0f);
     EXPECT_FALSE(s->isPlaying());
 
     s->loop = true;
     s->Play();
     audio->Mix(out.data(), 100, 1000);
-    EXPECT_NEAR(out[2 * 75], 0.5f, 1e-5f);
+    EXPECT_NEAR(out[2 * 75], 0.5f, kPcm16Step);
     EXPECT_TRUE(s->isPlaying());
+}
+
+// Synthesised clips keep 16-bit samples; a float clip (a float WAV) of the same sound mixes alike.
+TEST_F(AudioTest, SixteenBitAndFloatClipsMixAlike) {
+    const AudioSynth::Samples tone = AudioSynth::Tone(110, 0.2f, Waveform::Sine, 0.7f, 1000);
+    AudioClipPtr pcm = AudioSynth::MakeClip("pcm", tone, 1000);
+    auto floats = std::make_shared<const AudioClip>("float", tone, 1000);
+    EXPECT_EQ(pcm->sampleBytes(), tone.size() * sizeof(int16_t));
+    EXPECT_EQ(floats->sampleBytes(), tone.size() * sizeof(float));
+    EXPECT_EQ(pcm->frames(), floats->frames());
+    const std::vector<float> back = pcm->samples();
+    for (size_t i = 0; i < tone.size(); ++i) ASSERT_NEAR(back[i], tone[i], kPcm16Step) << i;
+
+    AudioSource* a = Source("A", pcm);
+    AudioSource* b = Source("B", floats);
+    std::vector<float> outA(2 * 150), outB(2 * 150);
+    a->Play();
+    audio->Mix(outA.data(), 150, 1000);
+    a->Stop();
+    b->Play();
+    audio->Mix(outB.data(), 150, 1000);
+    for (size_t i = 0; i < outA.size(); ++i) ASSERT_NEAR(outA[i], outB[i], kPcm16Step) << i;
+    EXPECT_GT(*std::max_element(outA.begin(), outA.end()), 0.5f);
 }
 
 TEST(AudioDeviceFallback, NoSoundCardMeansTheNullMixer) {
