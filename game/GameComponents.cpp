@@ -11,6 +11,7 @@
 #include "game/startDay.h"
 #include "game/gameComplete.h"
 #include "game/EndSceneController.h"
+#include "game/EndScreenCue.h"
 #include "game/endGame.h"
 #include "game/endSound.h"
 
@@ -26,6 +27,7 @@ void registerGameComponents(engine::ComponentRegistry& registry) {
     registry.Add<playerCaught>();
     registry.Add<gameComplete>();
     registry.Add<EndSceneController>();
+    registry.Add<EndScreenCue>();
     registry.Add<endGame>();
     registry.Add<endSound>();
 }

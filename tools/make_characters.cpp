@@ -20,13 +20,8 @@ namespace {
 constexpr float kPi = 3.14159265f;
 
 // ---- palette: dusk-grim, low saturation, readable silhouettes --------------------------------
-const Rgb kJacket{0.14f, 0.135f, 0.14f};
 const Rgb kTrousers{0.14f, 0.13f, 0.12f};
-const Rgb kBoots{0.05f, 0.045f, 0.04f};
-const Rgb kSack{0.62f, 0.54f, 0.4f};
-const Rgb kSkin{0.56f, 0.47f, 0.42f};
 const Rgb kDirtySkin{0.36f, 0.29f, 0.25f};
-const Rgb kBlood{0.28f, 0.02f, 0.02f};
 const Rgb kStick{0.34f, 0.22f, 0.12f};
 const Rgb kIron{0.32f, 0.32f, 0.33f};
 const Rgb kChitin{0.24f, 0.10f, 0.06f};
@@ -44,80 +39,149 @@ json Limb(const std::string& name, V3 joint, json parts, json children = json::a
 // ---- the guard --------------------------------------------------------------------------------
 // Joints are empty pivots (what the clips turn); each carries its own renderers, so a ragdoll can
 // give every pivot a body. The root stands at the feet; "Head" holds the eye point "Eyes".
+// What a player should remember from one glimpse: a pale bald head with a rag tied across one eye
+// and a glint in the other, a bared row of teeth, a butcher's leather apron over a grimy shirt with
+// the sleeves rolled up, tall rubber boots, and a nailed club dark with blood at its end.
+const Rgb kPale{0.66f, 0.55f, 0.46f};
+const Rgb kStubble{0.44f, 0.38f, 0.33f};
+const Rgb kShirt{0.33f, 0.34f, 0.28f};
+const Rgb kLeather{0.30f, 0.18f, 0.11f};
+const Rgb kRubber{0.06f, 0.06f, 0.055f};
+const Rgb kRag{0.56f, 0.5f, 0.38f};
+const Rgb kGore{0.36f, 0.012f, 0.02f};       // wet
+const Rgb kGoreDry{0.2f, 0.03f, 0.02f};      // old, soaked in
+const Rgb kGoreSheen{0.04f, 0.001f, 0.003f};  // keeps the wet blood red where the light is low
+
+// Blood is never a patch: a splash of overlapping drops of two ages, and runs that hang from it.
+// `at` is the splash's centre on a surface facing +Z (the surface's own frame), `s` its size.
+void Splash(json& kids, const std::string& name, V3 at, float s, int runs, float runLen, float seed) {
+    const float ox[5] = {0, 0.42f, -0.38f, 0.15f, -0.2f}, oy[5] = {0, 0.22f, -0.12f, -0.35f, 0.4f};
+    const float sz[5] = {1.0f, 0.55f, 0.45f, 0.35f, 0.25f};
+    for (int i = 0; i < 5; ++i) {
+        const float a = seed * 37 + static_cast<float>(i) * 71;
+        json drop = Mesh("sphere", {s * sz[i] * (1.2f - 0.3f * static_cast<float>(i % 2)), s * sz[i] * 0.8f, 0.008f}, i < 2 ? kGore : kGoreDry);
+        if (i < 2) drop = Glow(drop, kGoreSheen);
+        kids.push_back(Obj(name + " Drop" + std::to_string(i), {at.x + ox[i] * s, at.y + oy[i] * s, at.z}, {0, 0, std::fmod(a, 180.0f)},
+                           json::array({NoShadow(drop)})));
+    }
+    for (int r = 0; r < runs; ++r) {
+        const float x = at.x + (static_cast<float>(r) - 0.5f * static_cast<float>(runs - 1)) * s * 0.35f;
+        const float len = runLen * (1.0f - 0.3f * static_cast<float>(r % 2));
+        kids.push_back(Obj(name + " Run" + std::to_string(r), {x, at.y - len * 0.5f, at.z}, {},
+                           json::array({NoShadow(Glow(Mesh("capsule", {0.014f, len, 0.008f}, kGore), kGoreSheen))})));
+    }
+}
+
 json Guard() {
-    json stick = Obj("Stick", {0, -0.04f, 0.02f}, {70, 0, 0},
-                     json::array({Mesh("cylinder", {0.055f, 0.95f, 0.055f}, kStick, "planks"),
-                                  Mesh("cylinder", {0.07f, 0.12f, 0.07f}, kBoots)}),  // grip tape
-                     json::array({Obj("Nails", {0, 0.38f, 0}, {},
-                                      json::array({Mesh("box", {0.11f, 0.02f, 0.02f}, kIron, "metal"),
-                                                   Mesh("box", {0.02f, 0.02f, 0.11f}, kIron, "metal")}))}));
+    // The club: held at its taped end, thickening to a head wrapped in wire and driven with nails.
+    json clubParts = json::array({Obj("Grip", {0, 0.07f, 0}, {}, json::array({Mesh("cylinder", {0.06f, 0.2f, 0.06f}, kRubber)})),
+                                  Obj("Shaft", {0, 0.36f, 0}, {}, json::array({Mesh("cylinder", {0.065f, 0.5f, 0.065f}, kStick, "planks")})),
+                                  Obj("Head", {0, 0.72f, 0}, {}, json::array({Mesh("cylinder", {0.1f, 0.32f, 0.1f}, kStick, "planks")})),
+                                  Obj("Gore", {0, 0.78f, 0}, {}, json::array({NoShadow(Glow(Mesh("cylinder", {0.106f, 0.22f, 0.106f}, kGore), kGoreSheen))})),
+                                  Obj("GoreDry", {0, 0.63f, 0}, {}, json::array({NoShadow(Mesh("cylinder", {0.104f, 0.1f, 0.104f}, kGoreDry))}))});
+    for (int i = 0; i < 3; ++i)
+        clubParts.push_back(Obj("Wire" + std::to_string(i), {0, 0.6f + 0.09f * static_cast<float>(i), 0}, {0, 0, static_cast<float>(i) * 6 - 6},
+                                json::array({NoShadow(Mesh("cylinder", {0.12f, 0.014f, 0.12f}, kIron, "metal"))})));
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 1.047f + 0.3f, y = 0.66f + 0.05f * static_cast<float>(i % 3);
+        const V3 root{0.04f * std::cos(a), y, 0.04f * std::sin(a)}, tip{0.12f * std::cos(a), y + 0.02f, 0.12f * std::sin(a)};
+        clubParts.push_back(Segment("Nail" + std::to_string(i), root, tip, 0.012f, {0.45f, 0.44f, 0.42f}, "metal", false));
+    }
+    json stick = Obj("Stick", {0, -0.05f, 0.02f}, {62, 0, 0}, json::array(), clubParts);
     auto arm = [&](const std::string& side, float x, bool withStick) {
+        json handKids = withStick ? json::array({stick}) : json::array();
+        // Split knuckles on the club hand.
+        if (withStick)
+            handKids.push_back(Obj("Knuckles", {0, -0.02f, 0.05f}, {}, json::array({NoShadow(Glow(Mesh("sphere", {0.09f, 0.05f, 0.03f}, kGore), kGoreSheen))})));
         json hand = Obj("Hand" + side, {0, -0.29f, 0}, {},
-                        json::array({Mesh("sphere", {0.1f, 0.11f, 0.1f}, kSkin)}),
-                        withStick ? json::array({stick}) : json::array());
+                        json::array({Mesh("sphere", {0.11f, 0.13f, 0.1f}, kPale)}), handKids);
+        // Sleeves rolled past the elbow: bare, dirty forearms.
         json fore = Limb("ForeArm" + side, {0, -0.31f, 0}, json::array(),
                          json::array({Obj("Sleeve" + side, {0, -0.14f, 0}, {},
-                                          json::array({Mesh("capsule", {0.11f, 0.3f, 0.11f}, kJacket)})),
+                                          json::array({Mesh("capsule", {0.1f, 0.3f, 0.1f}, kStubble)})),
+                                      Obj("Cuff" + side, {0, -0.02f, 0}, {}, json::array({Mesh("cylinder", {0.14f, 0.07f, 0.14f}, kShirt, "concrete")})),
                                       hand}));
+        if (withStick)  // blood up the club arm
+            fore["children"].push_back(Obj("Smear", {0, -0.2f, 0.048f}, {0, 0, 8},
+                                           json::array({NoShadow(Glow(Mesh("capsule", {0.045f, 0.16f, 0.012f}, kGore), kGoreSheen))})));
         return Limb("Arm" + side, {x, 0.5f, 0}, json::array(),
                     json::array({Obj("Shoulder" + side, {0, 0, 0}, {},
-                                     json::array({Mesh("sphere", {0.17f, 0.15f, 0.2f}, kJacket)})),
+                                     json::array({Mesh("sphere", {0.2f, 0.17f, 0.22f}, kShirt, "concrete")})),
                                  Obj("UpperArm" + side, {0, -0.15f, 0}, {},
-                                     json::array({Mesh("capsule", {0.13f, 0.34f, 0.13f}, kJacket)})),
+                                     json::array({Mesh("capsule", {0.145f, 0.36f, 0.145f}, kShirt, "concrete")})),
                                  fore}),
                     {0, 0, x < 0 ? -4.0f : 4.0f});
     };
     auto leg = [&](const std::string& side, float x) {
         json shin = Limb("Shin" + side, {0, -0.45f, 0}, json::array(),
                          json::array({Obj("Calf" + side, {0, -0.2f, 0}, {},
-                                          json::array({Mesh("capsule", {0.14f, 0.48f, 0.14f}, kTrousers)})),
+                                          json::array({Mesh("capsule", {0.15f, 0.48f, 0.15f}, kRubber)})),
+                                      Obj("BootTop" + side, {0, -0.02f, 0}, {},
+                                          json::array({Mesh("cylinder", {0.17f, 0.06f, 0.17f}, kRubber)})),
                                       Obj("Boot" + side, {0, -0.42f, 0.05f}, {},
-                                          json::array({Mesh("box", {0.13f, 0.1f, 0.28f}, kBoots)}))}));
-        return Limb("Leg" + side, {x, -0.04f, 0}, json::array(),
-                    json::array({Obj("Thigh" + side, {0, -0.22f, 0}, {},
-                                     json::array({Mesh("capsule", {0.17f, 0.52f, 0.17f}, kTrousers)})),
-                                 shin}));
+                                          json::array({Mesh("box", {0.14f, 0.11f, 0.3f}, kRubber)}))}));
+        // The apron is split up the middle, each half riding on a thigh, so the stride never cuts it.
+        json thigh = Obj("Thigh" + side, {0, -0.22f, 0}, {}, json::array({Mesh("capsule", {0.18f, 0.52f, 0.18f}, kTrousers)}));
+        json flap = Obj("ApronFlap" + side, {x * 0.25f, -0.24f, 0.1f}, {},
+                        json::array({Mesh("box", {0.2f, 0.5f, 0.02f}, kLeather, "concrete")}));
+        json flapKids = json::array();
+        Splash(flapKids, "Blood", {x < 0 ? 0.03f : -0.04f, x < 0 ? 0.05f : -0.08f, 0.012f}, 0.09f, 2, 0.14f, x < 0 ? 1 : 2);
+        flap["children"] = flapKids;
+        return Limb("Leg" + side, {x, -0.04f, 0}, json::array(), json::array({thigh, flap, shin}));
     };
-    // The sack hood: a lumpy bag over the head, two dark eye holes, a stitched mouth, a rope at the neck.
-    json head = Obj("Head", {0, 0.6f, 0.02f}, {},
-                    json::array(),
-                    json::array({Obj("Neck", {0, 0.02f, 0}, {}, json::array({Mesh("cylinder", {0.12f, 0.1f, 0.12f}, kSkin)})),
-                                 Obj("Hood", {0, 0.16f, 0}, {},
-                                     json::array({Mesh("sphere", {0.25f, 0.3f, 0.26f}, kSack, "dirt")})),
-                                 // The sack's loose end hangs down the back of the neck.
-                                 Obj("Flap", {0, 0.04f, -0.1f}, {-20, 0, 0},
-                                     json::array({Mesh("box", {0.18f, 0.14f, 0.03f}, kSack, "dirt")})),
-                                 Obj("Rope", {0, 0.05f, 0}, {},
-                                     json::array({Mesh("cylinder", {0.16f, 0.03f, 0.16f}, {0.3f, 0.25f, 0.16f})})),
-                                 // Black holes with a faint wet glint: his eyes read in the dark.
-                                 Obj("EyeHoleL", {-0.05f, 0.19f, 0.127f}, {},
-                                     json::array({Glow(Mesh("sphere", {0.05f, 0.035f, 0.03f}, {0.01f, 0.01f, 0.01f}), {0.16f, 0.02f, 0.01f})})),
-                                 Obj("EyeHoleR", {0.055f, 0.185f, 0.127f}, {},
-                                     json::array({Glow(Mesh("sphere", {0.045f, 0.04f, 0.03f}, {0.01f, 0.01f, 0.01f}), {0.16f, 0.02f, 0.01f})})),
-                                 Obj("Mouth", {0, 0.09f, 0.128f}, {},
-                                     json::array({Mesh("box", {0.09f, 0.012f, 0.02f}, kBlood)})),
-                                 // The eye point at head height, looking where he faces.
-                                 Obj("Eyes", {0, 0.19f, 0.14f})}));
-    json spine = Obj("Spine", {0, 0.1f, 0}, {},
-                     json::array(),
-                     json::array({Obj("Torso", {0, 0.28f, 0}, {},
-                                      json::array({Mesh("box", {0.46f, 0.56f, 0.27f}, kJacket)})),
-                                  Obj("Chest", {0, 0.42f, 0.01f}, {},
-                                      json::array({Mesh("box", {0.5f, 0.22f, 0.29f}, kJacket)})),
-                                  // An apron with old stains, so the figure reads in the dark.
-                                  Obj("Apron", {0, 0.16f, 0.145f}, {},
-                                      json::array({Mesh("box", {0.36f, 0.62f, 0.02f}, {0.30f, 0.27f, 0.22f}, "concrete")})),
-                                  Obj("Stain0", {0.07f, 0.12f, 0.158f}, {0, 0, 20},
-                                      json::array({Mesh("box", {0.12f, 0.09f, 0.005f}, kBlood)})),
-                                  Obj("Stain1", {-0.09f, -0.06f, 0.158f}, {0, 0, -35},
-                                      json::array({Mesh("box", {0.07f, 0.14f, 0.005f}, kBlood)})),
-                                  head, arm("L", -0.28f, false), arm("R", 0.28f, true)}));
+    // The face, on the head pivot. The head is big and pale, the one light shape on a dark body.
+    json face = json::array({
+        Obj("Neck", {0, 0.02f, 0}, {}, json::array({Mesh("cylinder", {0.15f, 0.12f, 0.15f}, kStubble)})),
+        Obj("Skull", {0, 0.18f, -0.005f}, {}, json::array({Mesh("sphere", {0.26f, 0.3f, 0.28f}, kPale)})),
+        Obj("Jaw", {0, 0.08f, 0.035f}, {}, json::array({Mesh("sphere", {0.22f, 0.13f, 0.2f}, kStubble)})),
+        Obj("Brow", {0, 0.215f, 0.1f}, {-12, 0, 0}, json::array({Mesh("box", {0.22f, 0.045f, 0.07f}, kPale)})),
+        Obj("EarL", {-0.13f, 0.17f, 0}, {}, json::array({Mesh("sphere", {0.03f, 0.065f, 0.05f}, kPale)})),
+        Obj("EarR", {0.13f, 0.17f, 0}, {}, json::array({Mesh("sphere", {0.03f, 0.065f, 0.05f}, kPale)})),
+        Obj("Nose", {0, 0.155f, 0.135f}, {14, 0, 0}, json::array({Mesh("box", {0.04f, 0.065f, 0.045f}, kPale)})),
+        // The right eye: a deep socket and a wet glint that catches any light.
+        Obj("SocketR", {0.05f, 0.188f, 0.113f}, {}, json::array({NoShadow(Mesh("sphere", {0.065f, 0.045f, 0.035f}, {0.05f, 0.03f, 0.03f}))})),
+        Obj("EyeR", {0.05f, 0.188f, 0.128f}, {}, json::array({NoShadow(Glow(Mesh("sphere", {0.024f, 0.024f, 0.012f}, {0.75f, 0.7f, 0.55f}), {0.3f, 0.26f, 0.15f}))})),
+        // The left is under a rag tied round the head, soaked through where the eye was.
+        Obj("Rag", {0, 0.205f, 0}, {0, 0, 20}, json::array({Mesh("cylinder", {0.285f, 0.06f, 0.3f}, kRag, "concrete")})),
+        Obj("RagKnot", {0.09f, 0.25f, -0.12f}, {0, 0, 30}, json::array({Mesh("sphere", {0.06f, 0.05f, 0.05f}, kRag, "concrete")})),
+        Obj("RagTail", {0.1f, 0.19f, -0.15f}, {20, 0, 15}, json::array({Mesh("box", {0.04f, 0.12f, 0.01f}, kRag, "concrete")})),
+        Obj("RagBlood", {-0.05f, 0.19f, 0.143f}, {0, 0, 25}, json::array({NoShadow(Glow(Mesh("sphere", {0.06f, 0.045f, 0.012f}, kGore), kGoreSheen))})),
+        Obj("RagRun", {-0.055f, 0.145f, 0.138f}, {}, json::array({NoShadow(Glow(Mesh("capsule", {0.012f, 0.07f, 0.008f}, kGore), kGoreSheen))})),
+        // A grimace: dark lips round a row of bad teeth, blood at the corner of the mouth.
+        Obj("Mouth", {0, 0.092f, 0.128f}, {}, json::array({NoShadow(Mesh("box", {0.1f, 0.03f, 0.02f}, {0.1f, 0.03f, 0.03f}))})),
+        Obj("Teeth", {0, 0.095f, 0.136f}, {}, json::array({NoShadow(Mesh("box", {0.085f, 0.016f, 0.008f}, {0.62f, 0.56f, 0.38f}))})),
+        Obj("MouthRun", {0.045f, 0.065f, 0.128f}, {}, json::array({NoShadow(Glow(Mesh("capsule", {0.012f, 0.05f, 0.008f}, kGore), kGoreSheen))})),
+        // A stitched scar over the crown.
+        Obj("Scar", {0.04f, 0.305f, 0.02f}, {0, 25, 0}, json::array({NoShadow(Mesh("box", {0.012f, 0.008f, 0.2f}, {0.35f, 0.12f, 0.1f}))})),
+        // The eye point at head height, looking where he faces.
+        Obj("Eyes", {0, 0.19f, 0.14f})});
+    json head = Obj("Head", {0, 0.6f, 0.02f}, {}, json::array(), face);
+    json spineKids = json::array({Obj("Torso", {0, 0.28f, 0}, {}, json::array({Mesh("box", {0.48f, 0.56f, 0.28f}, kShirt, "concrete")})),
+                                  Obj("Chest", {0, 0.42f, 0.01f}, {}, json::array({Mesh("box", {0.54f, 0.24f, 0.3f}, kShirt, "concrete")})),
+                                  // A slight hunch: the upper back rounded over the shoulders.
+                                  Obj("Hunch", {0, 0.5f, -0.08f}, {}, json::array({Mesh("sphere", {0.46f, 0.22f, 0.22f}, kShirt, "concrete")})),
+                                  Obj("Bib", {0, 0.3f, 0.148f}, {}, json::array({Mesh("box", {0.34f, 0.5f, 0.02f}, kLeather, "concrete")})),
+                                  Obj("StrapL", {-0.12f, 0.58f, 0.1f}, {-30, 0, -18}, json::array({Mesh("box", {0.03f, 0.2f, 0.01f}, kLeather)})),
+                                  Obj("StrapR", {0.12f, 0.58f, 0.1f}, {-30, 0, 18}, json::array({Mesh("box", {0.03f, 0.2f, 0.01f}, kLeather)}))});
+    // The apron's front: a big splash on the chest, a wipe where he cleans his hands.
+    Splash(spineKids, "Blood", {0.05f, 0.36f, 0.16f}, 0.13f, 3, 0.2f, 3);
+    Splash(spineKids, "Wipe", {-0.1f, 0.1f, 0.16f}, 0.08f, 1, 0.12f, 4);
+    spineKids.push_back(head);
+    spineKids.push_back(arm("L", -0.3f, false));
+    spineKids.push_back(arm("R", 0.3f, true));
+    json spine = Obj("Spine", {0, 0.1f, 0}, {}, json::array(), spineKids);
+    // The belt with a ring of keys and a cleaver: things that hang and swing.
     json hips = Obj("Hips", {0, 1.0f, 0}, {},
                     json::array(),
-                    json::array({Obj("Pelvis", {0, 0.02f, 0}, {},
-                                     json::array({Mesh("box", {0.4f, 0.22f, 0.25f}, kTrousers)})),
-                                 Obj("Belt", {0, 0.1f, 0}, {},
-                                     json::array({Mesh("box", {0.42f, 0.05f, 0.27f}, {0.18f, 0.12f, 0.07f})})),
+                    json::array({Obj("Pelvis", {0, 0.02f, 0}, {}, json::array({Mesh("box", {0.42f, 0.22f, 0.26f}, kTrousers)})),
+                                 Obj("Belt", {0, 0.1f, 0}, {}, json::array({Mesh("box", {0.44f, 0.06f, 0.28f}, kLeather)})),
+                                 Obj("Buckle", {0, 0.1f, 0.145f}, {}, json::array({NoShadow(Mesh("box", {0.07f, 0.05f, 0.01f}, {0.5f, 0.45f, 0.3f}, "metal"))})),
+                                 Obj("Keys", {-0.2f, 0.02f, 0.08f}, {0, 0, 10}, json::array({Mesh("cylinder", {0.08f, 0.01f, 0.08f}, kIron, "metal")}),
+                                     json::array({Obj("Key0", {0, -0.05f, 0.02f}, {0, 0, 15}, json::array({NoShadow(Mesh("box", {0.015f, 0.08f, 0.005f}, {0.5f, 0.45f, 0.3f}, "metal"))})),
+                                                  Obj("Key1", {0.02f, -0.05f, 0}, {0, 0, -20}, json::array({NoShadow(Mesh("box", {0.015f, 0.07f, 0.005f}, kIron, "metal"))}))})),
+                                 Obj("Cleaver", {0.23f, -0.02f, 0.02f}, {0, 90, 0}, json::array({Mesh("box", {0.16f, 0.13f, 0.012f}, {0.4f, 0.4f, 0.4f}, "metal")}),
+                                     json::array({Obj("Handle", {0, 0.1f, 0}, {}, json::array({Mesh("cylinder", {0.03f, 0.1f, 0.03f}, kDarkWood)})),
+                                                  Obj("Edge", {0, -0.055f, 0.007f}, {}, json::array({NoShadow(Glow(Mesh("box", {0.14f, 0.03f, 0.002f}, kGore), kGoreSheen))}))})),
                                  spine, leg("L", -0.11f), leg("R", 0.11f)}));
     return hips;
 }

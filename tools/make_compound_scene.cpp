@@ -813,6 +813,242 @@ json ItemSpots() {
     return Obj("ItemSpots", {}, {}, json::array(), groups);
 }
 
+// ---- Dressing: what makes each room read for what it is from its doorway ----
+// Small things carry no collider (paths, rays and bodies stay as the rooms leave them); the few
+// big ones stand against walls, out of the lanes between the doors and the item spots. All of it is
+// static, so each look is one batch.
+
+const Rgb kGoreOld{0.24f, 0.03f, 0.025f};
+const Rgb kRust{0.36f, 0.2f, 0.1f};
+const Rgb kTin{0.46f, 0.45f, 0.42f};
+const Rgb kBurlap{0.42f, 0.35f, 0.24f};
+const Rgb kStraw{0.58f, 0.5f, 0.28f};
+const Rgb kDarkIron{0.12f, 0.115f, 0.11f};
+
+json Prop(const std::string& name, V3 at, const char* mesh, V3 size, Rgb color, const char* texture = nullptr, V3 rot = {}) {
+    return Obj(name, at, rot, json::array({Mesh(mesh, size, color, texture, true, texture ? 0.5f : 0)}));
+}
+
+// A hand pressed to a wall and dragged down it: palm, four fingers, the smear below. `at` is the
+// palm's centre; the wall faces `normal` (+X or -X / +Z or -Z as a unit axis).
+void Handprint(json& out, const std::string& name, V3 at, V3 normal) {
+    const bool onX = normal.x != 0;
+    auto place = [&](float across, float up) {
+        return onX ? V3{at.x + normal.x * 0.005f, at.y + up, at.z + across} : V3{at.x + across, at.y + up, at.z + normal.z * 0.005f};
+    };
+    const V3 flat = onX ? V3{0.006f, 0, 0} : V3{0, 0, 0.006f};
+    auto sized = [&](float w, float h) { return onX ? V3{flat.x, h, w} : V3{w, h, flat.z}; };
+    out.push_back(Prop(name + " Palm", place(0, 0), "sphere", sized(0.1f, 0.11f), kGoreOld));
+    for (int f = 0; f < 4; ++f)
+        out.push_back(Prop(name + " Finger " + std::to_string(f), place(-0.045f + 0.03f * static_cast<float>(f), 0.1f - 0.012f * static_cast<float>(std::abs(f - 1))),
+                           "capsule", sized(0.022f, 0.09f), kGoreOld));
+    out.push_back(Prop(name + " Drag", place(0.01f, -0.25f), "capsule", sized(0.07f, 0.42f), kGoreOld));
+}
+
+// A chain hanging from a ring in the wall: links alternately face-on and edge-on.
+void Chain(json& out, const std::string& name, V3 top, int links, bool alongX) {
+    out.push_back(Prop(name + " Ring", top, "cylinder", {0.1f, 0.03f, 0.1f}, kDarkIron, "metal", alongX ? V3{90, 0, 0} : V3{0, 0, 90}));
+    for (int i = 0; i < links; ++i) {
+        const float y = top.y - 0.07f - 0.075f * static_cast<float>(i);
+        const bool face = i % 2 == 0;
+        out.push_back(Prop(name + " Link " + std::to_string(i), {top.x, y, top.z}, "cylinder", {0.06f, 0.018f, 0.06f}, kDarkIron, "metal",
+                           alongX ? V3{90, 0, face ? 0.0f : 90.0f} : V3{face ? 90.0f : 0.0f, 0, 90}));
+    }
+}
+
+// A cell: straw on the floor, a drain, a slop bucket, chains with a cuff on the wall, the bloody
+// handprint above the bed: bare, cold and used.
+json CellDressing(const std::string& cell, float zMid) {
+    json d = json::array();
+    const float straw[][4] = {{-18.4f, -0.9f, 1.1f, 20}, {-19.0f, 1.3f, 0.8f, -35}, {-17.6f, 0.6f, 0.7f, 60}, {-16.4f, -1.4f, 0.6f, 10}};
+    for (int i = 0; i < 4; ++i)
+        d.push_back(Prop("Straw " + std::to_string(i), {straw[i][0], 0.103f + 0.001f * static_cast<float>(i), zMid + straw[i][1]}, "plane",
+                         {straw[i][2], 0, straw[i][2] * 0.6f}, kStraw, "grass", {0, straw[i][3], 0}));
+    d.push_back(Prop("Drain", {-16.9f, 0.102f, zMid + 0.2f}, "plane", {0.34f, 0, 0.34f}, {0.03f, 0.03f, 0.03f}));
+    for (int i = 0; i < 3; ++i)
+        d.push_back(Prop("Drain Bar " + std::to_string(i), {-17.0f + 0.1f * static_cast<float>(i), 0.106f, zMid + 0.2f}, "box", {0.03f, 0.01f, 0.34f}, kDarkIron, "metal"));
+    d.push_back(Prop("Drain Stain", {-16.75f, 0.101f, zMid + 0.45f}, "plane", {0.7f, 0, 0.9f}, {0.12f, 0.04f, 0.03f}, nullptr, {0, 30, 0}));
+    // The slop bucket in the corner by the door, its rim rusted through.
+    const float bz = zMid - 1.95f;
+    d.push_back(Prop("Slop Bucket", {-14.55f, 0.3f, bz}, "cylinder", {0.34f, 0.4f, 0.34f}, kRust, "metal"));
+    d.push_back(Prop("Slop Bucket Rim", {-14.55f, 0.5f, bz}, "cylinder", {0.37f, 0.03f, 0.37f}, kDarkIron, "metal"));
+    d.push_back(Prop("Slop", {-14.55f, 0.46f, bz}, "cylinder", {0.3f, 0.01f, 0.3f}, {0.1f, 0.08f, 0.04f}));
+    // A cuff on the wall above the bed's foot, its chain hanging down to the floor.
+    Chain(d, "Wall Chain", {-19.8f, 1.75f, zMid - 1.0f}, 12, false);
+    d.push_back(Prop("Cuff", {-19.76f, 0.85f, zMid - 1.0f}, "cylinder", {0.13f, 0.05f, 0.13f}, kDarkIron, "metal", {0, 0, 90}));
+    Handprint(d, "Handprint", {-19.8f, 1.3f, zMid + 0.3f}, {1, 0, 0});
+    // Scratches by the door at hand height, where someone tried the lock.
+    for (int i = 0; i < 5; ++i)
+        d.push_back(Prop("Scratch " + std::to_string(i), {-14.11f, 1.0f + 0.04f * static_cast<float>(i), zMid - 0.75f - 0.03f * static_cast<float>(i)}, "box",
+                         {0.006f, 0.25f, 0.012f}, {0.6f, 0.56f, 0.5f}, nullptr, {8.0f * static_cast<float>(i % 2) - 4, 0, 0}));
+    return Obj(cell + " Dressing", {}, {}, json::array(), d);
+}
+
+// The kitchen: an iron range with its fire showing, pots on it and the pipe to the roof, pans and
+// a ladle over the sink, jars on a shelf, hams on hooks, and the butcher's block with its cleaver.
+json KitchenDressing() {
+    json d = json::array();
+    const Rgb castIron{0.1f, 0.095f, 0.09f};
+    // The range against the front wall east of the window, facing the doorway across the room.
+    const float sx = -7.75f;
+    json stove = Obj("Range", {sx, 0.55f, 6.56f}, {},
+                     json::array({Mesh("box", {0.9f, 0.9f, 0.7f}, castIron, "metal", true), BoxCol({0.9f, 0.9f, 0.7f})}));
+    d.push_back(stove);
+    d.push_back(Prop("Range Top", {sx, 1.02f, 6.56f}, "box", {0.96f, 0.04f, 0.76f}, kDarkIron, "metal"));
+    // The firebox door left ajar: the coals are the warm thing a player sees first from the doorway.
+    json coals = Obj("Coals", {sx - 0.15f, 0.42f, 6.915f}, {},
+                     json::array({Glow(Mesh("box", {0.36f, 0.16f, 0.02f}, {0.5f, 0.15f, 0.03f}, nullptr, true), gDark ? Rgb{0.45f, 0.12f, 0.02f} : Rgb{0.9f, 0.32f, 0.06f}),
+                                  PointLight({1.0f, 0.45f, 0.15f}, gDark ? 0.5f : 0.8f, 3.2f)}));
+    coals["components"][0]["castShadows"] = false;
+    d.push_back(coals);
+    d.push_back(Prop("Firebox Door", {sx + 0.27f, 0.42f, 7.06f}, "box", {0.2f, 0.2f, 0.02f}, kDarkIron, "metal", {0, -50, 0}));
+    d.push_back(Prop("Oven Door", {sx, 0.72f, 6.92f}, "box", {0.6f, 0.02f, 0.02f}, kTin, "metal"));
+    d.push_back(Prop("Flue", {sx - 0.4f, 1.95f, 6.33f}, "cylinder", {0.16f, 1.9f, 0.16f}, kDarkIron, "metal"));
+    d.push_back(Prop("Pot", {sx + 0.22f, 1.17f, 6.6f}, "cylinder", {0.32f, 0.26f, 0.32f}, kTin, "metal"));
+    d.push_back(Prop("Pot Lid", {sx + 0.22f, 1.31f, 6.6f}, "cylinder", {0.33f, 0.02f, 0.33f}, kDarkIron, "metal"));
+    d.push_back(Prop("Kettle", {sx - 0.2f, 1.13f, 6.72f}, "sphere", {0.22f, 0.18f, 0.22f}, {0.2f, 0.19f, 0.17f}, "metal"));
+    d.push_back(Prop("Kettle Spout", {sx - 0.08f, 1.16f, 6.8f}, "cylinder", {0.03f, 0.14f, 0.03f}, {0.2f, 0.19f, 0.17f}, "metal", {40, 0, -45}));
+    // The sink let into the counter, between the spots where things are left on it.
+    d.push_back(Prop("Sink", {-6.5f, 1.01f, 8.55f}, "box", {0.5f, 0.03f, 0.6f}, {0.16f, 0.17f, 0.17f}, "metal"));
+    d.push_back(Prop("Sink Rim", {-6.5f, 1.03f, 8.55f}, "box", {0.56f, 0.015f, 0.66f}, kTin, "metal"));
+    d.push_back(Prop("Sink Tap", {-6.24f, 1.2f, 8.55f}, "cylinder", {0.04f, 0.36f, 0.04f}, kTin, "metal"));
+    d.push_back(Prop("Sink Spout", {-6.3f, 1.36f, 8.55f}, "cylinder", {0.035f, 0.22f, 0.035f}, kTin, "metal", {0, 0, 90}));
+    d.push_back(Prop("Plates", {-6.5f, 1.04f, 7.98f}, "cylinder", {0.24f, 0.06f, 0.24f}, {0.55f, 0.53f, 0.47f}));
+    // A rail of pans, a ladle and a knife over the sink.
+    d.push_back(Prop("Pan Rail", {-6.2f, 1.9f, 8.55f}, "box", {0.03f, 0.03f, 1.4f}, kDarkIron, "metal"));
+    const struct {
+        float z;
+        float size;
+    } pans[] = {{8.0f, 0.3f}, {8.5f, 0.24f}, {9.15f, 0.34f}};
+    for (int i = 0; i < 3; ++i) {
+        const float r = pans[i].size;
+        d.push_back(Prop("Pan " + std::to_string(i), {-6.21f, 1.85f - r * 0.5f - 0.12f, pans[i].z}, "cylinder", {r, 0.04f, r}, kDarkIron, "metal", {0, 0, 90}));
+        d.push_back(Prop("Pan Handle " + std::to_string(i), {-6.21f, 1.84f - 0.06f, pans[i].z}, "box", {0.02f, 0.14f, 0.03f}, kDarkIron, "metal"));
+    }
+    d.push_back(Prop("Ladle", {-6.22f, 1.67f, 8.8f}, "cylinder", {0.02f, 0.4f, 0.02f}, kTin, "metal"));
+    d.push_back(Prop("Ladle Bowl", {-6.24f, 1.45f, 8.8f}, "sphere", {0.1f, 0.06f, 0.1f}, kTin, "metal"));
+    d.push_back(Prop("Knife", {-6.22f, 1.68f, 8.3f}, "box", {0.01f, 0.26f, 0.04f}, {0.5f, 0.5f, 0.48f}, "metal"));
+    // Jars and tins on a shelf over the range.
+    d.push_back(Prop("Shelf", {-7.4f, 1.7f, 6.32f}, "box", {1.0f, 0.04f, 0.26f}, kBoards, "planks"));
+    const Rgb jars[] = {{0.42f, 0.4f, 0.22f}, {0.3f, 0.18f, 0.1f}, {0.5f, 0.46f, 0.38f}, kRust, {0.25f, 0.32f, 0.22f}};
+    for (int i = 0; i < 5; ++i) {
+        const float h = 0.14f + 0.05f * static_cast<float>(i % 3);
+        d.push_back(Prop("Jar " + std::to_string(i), {-7.8f + 0.2f * static_cast<float>(i), 1.72f + h * 0.5f, 6.32f}, "cylinder", {0.11f, h, 0.11f}, jars[i],
+                         i == 3 ? "metal" : nullptr));
+    }
+    // Two hams and a string of sausages from a hook rail under the ceiling, above head height,
+    // where the view through the door reaches past the open leaf.
+    d.push_back(Prop("Hook Rail", {-7.6f, 2.76f, 9.8f}, "box", {0.04f, 0.04f, 1.0f}, kDarkIron, "metal"));
+    for (int i = 0; i < 2; ++i) {
+        const float z = 9.45f + 0.6f * static_cast<float>(i);
+        d.push_back(Prop("Hook " + std::to_string(i), {-7.6f, 2.64f, z}, "cylinder", {0.015f, 0.24f, 0.015f}, kDarkIron, "metal"));
+        d.push_back(Prop("Ham " + std::to_string(i), {-7.6f, 2.34f, z}, "sphere", {0.22f, 0.42f, 0.26f}, {0.42f, 0.16f, 0.1f}, nullptr, {i ? 8.0f : -6.0f, 0, 0}));
+        d.push_back(Prop("Ham Bone " + std::to_string(i), {-7.6f, 2.56f, z}, "cylinder", {0.05f, 0.1f, 0.05f}, {0.62f, 0.58f, 0.48f}));
+    }
+    for (int i = 0; i < 4; ++i)
+        d.push_back(Prop("Sausage " + std::to_string(i), {-7.6f, 2.62f - 0.13f * static_cast<float>(i), 9.75f}, "capsule", {0.05f, 0.14f, 0.05f}, {0.3f, 0.12f, 0.08f}));
+    // On the table, away from the spot things are left on: a board with meat on it and the cleaver
+    // beside, a bowl, a bottle; blood dried on the board and on the tiles below.
+    d.push_back(Prop("Board", {-9.05f, 0.855f, 8.4f}, "box", {0.5f, 0.03f, 0.32f}, {0.4f, 0.3f, 0.18f}, "planks", {0, 8, 0}));
+    d.push_back(Prop("Board Blood", {-9.0f, 0.872f, 8.42f}, "plane", {0.34f, 0, 0.22f}, kGoreOld, nullptr, {0, 20, 0}));
+    d.push_back(Prop("Meat", {-9.1f, 0.9f, 8.38f}, "sphere", {0.26f, 0.09f, 0.18f}, {0.45f, 0.1f, 0.08f}, nullptr, {0, 25, 0}));
+    d.push_back(Prop("Cleaver", {-8.98f, 0.88f, 8.15f}, "box", {0.2f, 0.012f, 0.12f}, {0.42f, 0.42f, 0.4f}, "metal", {0, -15, 0}));
+    d.push_back(Prop("Cleaver Handle", {-8.8f, 0.885f, 8.11f}, "cylinder", {0.035f, 0.14f, 0.035f}, kDarkIron, nullptr, {0, -15, 90}));
+    d.push_back(Prop("Bowl", {-10.0f, 0.89f, 8.45f}, "sphere", {0.22f, 0.1f, 0.22f}, {0.5f, 0.47f, 0.4f}));
+    d.push_back(Prop("Bottle", {-9.3f, 0.98f, 7.92f}, "cylinder", {0.08f, 0.28f, 0.08f}, {0.12f, 0.2f, 0.12f}));
+    d.push_back(Prop("Floor Blood", {-8.7f, 0.104f, 8.9f}, "plane", {0.9f, 0, 0.6f}, kGoreOld, nullptr, {0, 25, 0}));
+    return Obj("Kitchen Dressing", {}, {}, json::array(), d);
+}
+
+// The storage room: a steel rack of boxes, tins, cans and rope along its south wall, sacks in the
+// corner, a board of tools on the north wall.
+json StorageDressing() {
+    json d = json::array();
+    const float x0 = -18.75f, x1 = -16.35f, z = 16.35f;
+    json rack = Obj("Rack", {(x0 + x1) * 0.5f, 1.1f, z}, {}, json::array({BoxCol({x1 - x0, 2.0f, 0.45f})}));
+    d.push_back(rack);
+    for (int i = 0; i < 4; ++i)
+        d.push_back(Prop("Rack Post " + std::to_string(i), {(i & 1) ? x1 - 0.02f : x0 + 0.02f, 1.1f, (i & 2) ? z + 0.2f : z - 0.2f}, "box", {0.04f, 2.0f, 0.04f}, kTin, "metal"));
+    const float shelves[] = {0.22f, 0.75f, 1.3f, 1.85f};
+    for (int i = 0; i < 4; ++i) d.push_back(Prop("Rack Shelf " + std::to_string(i), {(x0 + x1) * 0.5f, shelves[i], z}, "box", {x1 - x0, 0.03f, 0.45f}, kTin, "metal"));
+    const Rgb card{0.45f, 0.36f, 0.24f};
+    // What stands on each shelf: x along the rack, width, height, look.
+    const struct {
+        int shelf;
+        float x, w, h;
+        const char* mesh;
+        Rgb color;
+        const char* tex;
+    } things[] = {{0, -18.4f, 0.5f, 0.4f, "box", card, "planks"},       {0, -17.8f, 0.35f, 0.45f, "box", {0.42f, 0.1f, 0.06f}, "metal"},
+                  {0, -17.35f, 0.35f, 0.45f, "box", {0.42f, 0.1f, 0.06f}, "metal"}, {0, -16.75f, 0.45f, 0.3f, "box", card, "planks"},
+                  {1, -18.45f, 0.18f, 0.22f, "cylinder", kRust, "metal"},      {1, -18.2f, 0.18f, 0.22f, "cylinder", {0.3f, 0.3f, 0.32f}, "metal"},
+                  {1, -17.9f, 0.18f, 0.22f, "cylinder", kRust, "metal"},       {1, -17.3f, 0.6f, 0.32f, "box", card, "planks"},
+                  {1, -16.7f, 0.4f, 0.18f, "box", {0.5f, 0.12f, 0.08f}, "metal"}, {2, -18.3f, 0.5f, 0.16f, "cylinder", {0.4f, 0.34f, 0.22f}, nullptr},
+                  {2, -17.6f, 0.5f, 0.4f, "box", card, "planks"},              {2, -16.85f, 0.12f, 0.3f, "cylinder", {0.22f, 0.28f, 0.2f}, nullptr},
+                  {2, -16.65f, 0.12f, 0.26f, "cylinder", {0.22f, 0.28f, 0.2f}, nullptr}, {3, -18.2f, 0.7f, 0.25f, "box", card, "planks"},
+                  {3, -17.2f, 0.4f, 0.3f, "box", {0.3f, 0.3f, 0.32f}, "metal"}};
+    int n = 0;
+    for (const auto& t : things) {
+        const bool round = std::string(t.mesh) == "cylinder";
+        // A coil of rope lies flat; tins and bottles stand.
+        const bool coil = round && t.w > 0.3f;
+        const V3 size = coil ? V3{t.w * 0.8f, t.h, t.w * 0.8f} : round ? V3{t.w, t.h, t.w} : V3{t.w, t.h, 0.36f};
+        d.push_back(Prop("Stock " + std::to_string(n++), {t.x, shelves[t.shelf] + 0.015f + t.h * 0.5f, z + (coil ? 0.0f : 0.02f)}, t.mesh, size, t.color, t.tex));
+    }
+    // Sacks slumped in the corner between the crates and the wardrobe.
+    d.push_back(Prop("Sack 0", {-17.55f, 0.36f, 19.45f}, "sphere", {0.6f, 0.55f, 0.5f}, kBurlap, "dirt", {0, 20, 6}));
+    d.push_back(Prop("Sack 1", {-17.1f, 0.3f, 19.5f}, "sphere", {0.5f, 0.45f, 0.45f}, kBurlap, "dirt", {0, -30, -8}));
+    d.push_back(Prop("Sack Tie", {-17.55f, 0.66f, 19.45f}, "cylinder", {0.1f, 0.08f, 0.1f}, kBurlap, "dirt"));
+    // A board of tools over the sacks.
+    d.push_back(Prop("Tool Board", {-17.35f, 1.6f, 19.8f}, "box", {1.1f, 0.8f, 0.03f}, {0.3f, 0.24f, 0.16f}, "planks"));
+    d.push_back(Prop("Saw", {-17.7f, 1.62f, 19.77f}, "box", {0.45f, 0.14f, 0.01f}, {0.45f, 0.45f, 0.43f}, "metal", {0, 0, -8}));
+    d.push_back(Prop("Saw Handle", {-17.43f, 1.66f, 19.77f}, "box", {0.1f, 0.12f, 0.02f}, kBoards, "planks"));
+    d.push_back(Prop("Hammer", {-17.15f, 1.6f, 19.77f}, "box", {0.03f, 0.35f, 0.02f}, kBoards, "planks"));
+    d.push_back(Prop("Hammer Head", {-17.15f, 1.78f, 19.77f}, "box", {0.14f, 0.05f, 0.04f}, kDarkIron, "metal"));
+    d.push_back(Prop("Sickle", {-16.95f, 1.55f, 19.77f}, "cylinder", {0.26f, 0.01f, 0.26f}, kDarkIron, "metal", {90, 0, 0}));
+    d.push_back(Prop("Pliers", {-17.9f, 1.35f, 19.77f}, "box", {0.03f, 0.2f, 0.02f}, kRust, "metal", {0, 0, 12}));
+    return Obj("Storage Dressing", {}, {}, json::array(), d);
+}
+
+void DressRooms(json& house) {
+    json* rooms = nullptr;
+    for (json& o : house["children"])
+        if (o.value("name", "") == "Rooms") rooms = &o;
+    if (!rooms) {
+        std::fprintf(stderr, "make_compound_scene: the house has no rooms to dress\n");
+        std::exit(1);
+    }
+    const std::pair<const char*, json> dress[] = {{"Cell 1", CellDressing("Cell 1", 8.5f)}, {"Cell 2", CellDressing("Cell 2", 13.5f)},
+                                                  {"Kitchen", KitchenDressing()}, {"Storage", StorageDressing()}};
+    for (const auto& [room, extra] : dress)
+        for (json& r : (*rooms)["children"])
+            if (r.value("name", "") == room) {
+                json e = extra;
+                Shelter(e);
+                r["children"].push_back(e);
+            }
+}
+
+// The fence behind the grave: two rails between the leaning posts, one span broken and hanging.
+void DressGraveyard(json& yard) {
+    json rails = json::array();
+    const Rgb wood{0.3f, 0.22f, 0.14f};
+    for (int i = 0; i < 5; ++i) {
+        const float x = -17.5f + 1.5f * static_cast<float>(i) + 0.75f;
+        for (int r = 0; r < 2; ++r) {
+            const float y = r ? 0.82f : 0.38f;
+            // The middle span's top rail has come off one post and hangs to the ground.
+            const bool broken = i == 2 && r == 1;
+            const V3 rot = broken ? V3{0, 0, -28} : V3{0, 0, static_cast<float>((i * 5 + r * 3) % 7) - 3};
+            rails.push_back(Obj("Rail " + std::to_string(i) + "." + std::to_string(r), {x + (broken ? 0.05f : 0), broken ? 0.5f : y, 28.2f + (r ? 0.06f : -0.06f)}, rot,
+                                json::array({Mesh("box", {1.62f, 0.09f, 0.04f}, wood, "planks", true, 0.5f)})));
+        }
+    }
+    // One collider along the whole run of posts: the rails make it a fence, not a row of sticks.
+    rails.push_back(Obj("Fence Body", {-13.75f, 0.5f, 28.2f}, {}, json::array({BoxCol({7.6f, 1.0f, 0.16f})})));
+    yard["children"].push_back(Obj("Fence Rails", {}, {}, json::array(), rails));
+}
+
 // ---- The game scene: the geometry with the game's components wired onto it ----
 
 // The object at a slash-separated path of names among `objects` (nullptr when there is none).
@@ -1385,7 +1621,71 @@ json EndScene(const char* name, const char* screen, json deactivate, json childr
     return o;
 }
 
-// Through the main gate: the leaves swing out and the view walks out into the fog, step by step.
+// An escape's end screen, held back by the shot's camera (EndScreenCue) until its beat and then
+// faded in, so the text never covers what the shot shows.
+json StagedScreen(json screen) {
+    screen["active"] = false;
+    screen["components"].push_back({{"type", "UIGroup"}});
+    screen["components"].push_back({{"type", "UIAutoHide"}, {"fadeInSeconds", 1.2}, {"unscaledTime", false}});
+    return screen;
+}
+
+// A renderer drawn blended at `alpha`.
+json Translucent(json mesh, float alpha) {
+    mesh["color"].push_back(R(alpha));
+    return mesh;
+}
+
+json ScreenCue(const std::string& scene) { return {{"type", "EndScreenCue"}, {"screen", scene + "/EndScreen"}}; }
+
+json CueEvent(float t) { return {{"time", R(t)}, {"function", "ShowEndScreen"}}; }
+
+// Beyond the gate, where play never goes: dead trees along the road, a line of leaning poles with
+// their wires, a rusted sign and a wreck on the verge, so the walk out passes things in the mist.
+json RoadOutside() {
+    json r = json::array();
+    const Rgb bark{0.15f, 0.12f, 0.1f}, rust{0.32f, 0.18f, 0.1f}, pole{0.2f, 0.16f, 0.12f};
+    const struct {
+        float x, z, lean, yaw;
+    } trees[] = {{-3.4f, -34.5f, 7, 20}, {3.9f, -37.5f, -5, 110}, {-4.6f, -41.5f, -9, 200}, {3.1f, -45.5f, 6, 300}, {-3.2f, -49.5f, 4, 60}, {4.4f, -52, -7, 150}};
+    int n = 0;
+    for (const auto& t : trees) {
+        const std::string name = "Dead Tree " + std::to_string(n++);
+        r.push_back(Obj(name, {t.x, 0, t.z}, {0, t.yaw, 0}, json::array(),
+                        json::array({Prop("Trunk", {0, 1.9f, 0}, "cylinder", {0.32f, 3.8f, 0.32f}, bark, "planks", {0, 0, t.lean}),
+                                     Prop("Limb 1", {0.55f, 3.0f, 0}, "cylinder", {0.13f, 1.9f, 0.13f}, bark, "planks", {0, 0, -50}),
+                                     Prop("Limb 2", {-0.45f, 2.5f, 0.2f}, "cylinder", {0.1f, 1.5f, 0.1f}, bark, "planks", {25, 0, 48}),
+                                     Prop("Twig", {0.9f, 3.75f, 0.1f}, "cylinder", {0.05f, 0.9f, 0.05f}, bark, nullptr, {10, 0, -15})})));
+    }
+    for (int i = 0; i < 4; ++i) {
+        const float z = -34.0f - 8.0f * static_cast<float>(i), lean = i % 2 ? -4.0f : 5.0f;
+        r.push_back(Obj("Pole " + std::to_string(i), {-6.0f, 0, z}, {},
+                        json::array(),
+                        json::array({Prop("Post", {0, 3.0f, 0}, "cylinder", {0.22f, 6.0f, 0.22f}, pole, "planks", {lean, 0, 0}),
+                                     Prop("Crossbar", {0, 5.6f, 0.02f * lean}, "box", {1.4f, 0.1f, 0.1f}, pole, "planks")})));
+        if (i < 3)  // the wires sag between the poles: two straight runs to a low middle
+            for (int w = 0; w < 2; ++w) {
+                const float x = -6.55f + 1.1f * static_cast<float>(w);
+                for (int h = 0; h < 2; ++h)
+                    r.push_back(Prop("Wire " + std::to_string(i) + "." + std::to_string(w) + "." + std::to_string(h), {x, 5.3f, z - 2.0f - 4.0f * static_cast<float>(h)},
+                                     "box", {0.02f, 0.02f, 4.05f}, {0.05f, 0.05f, 0.05f}, nullptr, {h ? -4.3f : 4.3f, 0, 0}));
+            }
+    }
+    r.push_back(Obj("Sign", {2.4f, 0, -35.5f}, {0, 160, 0}, json::array(),
+                    json::array({Prop("Post", {0, 1.1f, 0}, "cylinder", {0.08f, 2.2f, 0.08f}, {0.3f, 0.3f, 0.3f}, "metal"),
+                                 Prop("Board", {0, 2.05f, 0.05f}, "box", {1.1f, 0.6f, 0.04f}, {0.5f, 0.48f, 0.4f}, "metal", {0, 0, -9}),
+                                 Prop("Rust", {0.2f, 1.95f, 0.075f}, "box", {0.5f, 0.3f, 0.01f}, rust, "metal", {0, 0, -9})})));
+    r.push_back(Obj("Wreck", {4.6f, 0, -42.5f}, {0, 12, 4}, json::array(),
+                    json::array({Prop("Body", {0, 0.65f, 0}, "box", {1.7f, 0.7f, 3.8f}, rust, "metal"),
+                                 Prop("Cab", {0, 1.25f, -0.2f}, "box", {1.5f, 0.55f, 1.8f}, {0.26f, 0.16f, 0.1f}, "metal"),
+                                 Prop("Windscreen", {0, 1.25f, 0.72f}, "box", {1.4f, 0.45f, 0.02f}, {0.03f, 0.03f, 0.035f}),
+                                 Prop("Wheel", {-0.85f, 0.35f, 1.2f}, "cylinder", {0.6f, 0.2f, 0.6f}, {0.05f, 0.05f, 0.05f}, nullptr, {0, 0, 90}),
+                                 Prop("Wheel 2", {-0.85f, 0.3f, -1.2f}, "cylinder", {0.6f, 0.2f, 0.6f}, {0.05f, 0.05f, 0.05f}, nullptr, {0, 0, 90})})));
+    return Obj("Roadside", {}, {}, json::array(), r);
+}
+
+// Through the main gate: the leaves swing out, the view walks through and on down the road past
+// what stands beside it; the text comes once the wall is behind.
 json GateEnding(json& objects) {
     const std::string self = "Endings/DoorEscape";
     json open = Obj("Open Gate", {0, 0, -30});
@@ -1396,65 +1696,147 @@ json GateEnding(json& objects) {
                                                               Track("Leaf East", "euler", json::array({Key(0, {0, 0, 0}), Key(0.6f, {0, 0, 0}), Key(2.8f, {0, -105, 0})}))})),
                                       {{"type", "AudioSource"}, {"clip", "GateOpen"}}});
     // The road beyond the wall, which play never shows up close.
-    json road = Obj("Road", {0, 0.005f, -48}, {}, json::array({Mesh("plane", {64, 0, 32}, kGround, "dirt", true, 0.35f)}));
-    json track = Obj("Track", {0, 0.012f, -44}, {}, json::array({Mesh("plane", {3.2f, 0, 24}, {0.3f, 0.28f, 0.25f}, "concrete", true, 0.5f)}));
+    json road = Obj("Road", {0, 0.005f, -50}, {}, json::array({Mesh("plane", {64, 0, 40}, kGround, "dirt", true, 0.35f)}));
+    json track = Obj("Track", {0, 0.012f, -46}, {}, json::array({Mesh("plane", {3.2f, 0, 32}, {0.3f, 0.28f, 0.25f}, "concrete", true, 0.5f)}));
+    // The walk: a step every 0.55 s from 1.4 s, the head dipping at each footfall.
+    const float start = 1.4f, stop = 11.4f, pace = 1.3f;
+    json pos = json::array({Key(0, {0, 1.6f, -25})});
+    for (int k = 0;; ++k) {
+        const float t = start + 0.275f * static_cast<float>(k);
+        if (t > stop + 1e-3f) break;
+        pos.push_back(Key(t, {0.04f * std::sin(static_cast<float>(k) * 1.5708f), k % 2 ? 1.565f : 1.6f, -25 - pace * (t - start)}));
+    }
     json steps = json::array();
-    for (int i = 0; i < 14; ++i) steps.push_back({{"time", R(1.6f + 0.55f * static_cast<float>(i))}, {"function", "footSteps"}, {"arg", std::to_string(i % 4)}});
-    json clip = EndClip(10, json::array({Track("", "position", json::array({Key(0, {0, 1.6f, -25}), Key(1.4f, {0, 1.6f, -25}), Key(9.5f, {0.3f, 1.6f, -35.5f})})),
-                                         Track("", "euler", json::array({Key(0, {6, 180, 0}), Key(1.4f, {2, 180, 0}), Key(9.5f, {-2, 184, 0})}))}),
+    for (int i = 0; 1.6f + 0.55f * static_cast<float>(i) < stop; ++i)
+        steps.push_back({{"time", R(1.6f + 0.55f * static_cast<float>(i))}, {"function", "footSteps"}, {"arg", std::to_string(i % 4)}});
+    steps.push_back(CueEvent(6.2f));  // 6.2 s: the gate open since 2.8 s and the view a metre outside the wall
+    json clip = EndClip(12, json::array({Track("", "position", pos),
+                                         Track("", "euler", json::array({Key(0, {6, 180, 0}), Key(1.4f, {2, 180, 0}), Key(6, {1, 181.5f, 0}), Key(11.4f, {0, 178, 0})}))}),
                         steps);
     json cam = EndCamera({0, 1.6f, -25}, {6, 180, 0}, clip, "MusicCalm",
                          json::array({{{"type", "AudioSource"}, {"playOnAwake", false}},
-                                      {{"type", "endSound"}, {"footSound", json::array({"StepDirt0", "StepDirt1", "StepDirt2", "StepDirt3"})}, {"source", self + "/Camera"}}}));
+                                      {{"type", "endSound"}, {"footSound", json::array({"StepDirt0", "StepDirt1", "StepDirt2", "StepDirt3"})}, {"source", self + "/Camera"}},
+                                      ScreenCue(self)}));
     return EndScene("DoorEscape", "Escape01",
                     json::array({"Gate/MainGate/Leaf West", "Gate/MainGate/Leaf East", "Gate/MainGate/Chain", "Gate/MainGate/Padlock", "Gate/GateLock", "Gate/Plank",
                                  "Gate/Bolt", kScorpion}),
-                    json::array({open, road, track, cam,
-                                 EndScreen(self, "EndEscapeTitle", "You escaped!", "EndGateLine",
-                                           "Through the main gate and into the mist. Keep walking and don't look back.", false)}));
+                    json::array({open, road, track, RoadOutside(), cam,
+                                 StagedScreen(EndScreen(self, "EndEscapeTitle", "You escaped!", "EndGateLine",
+                                                        "Through the main gate and into the mist. Keep walking and don't look back.", false))}));
 }
 
-// By helicopter: seen from the pad's edge, it spins up, turns south and climbs over the wall into the fog.
+// By helicopter: seen from the pad's edge, it spins up in a cloud of dust, lifts, turns south and
+// climbs over the wall into the fog, its beacon the last of it; the view tilts up to keep it framed
+// under the text, which comes once it is over the wall.
 json HeliEnding() {
     const std::string self = "Endings/HeliEscape";
     json heli = Instance("helicopter", "Helicopter", {14.5f, 0.12f, -14.5f}, -35);
     heli["components"] = json::array({EndClip(13, json::array({Track("", "position", json::array({Key(0, {14.5f, 0.12f, -14.5f}), Key(2.5f, {14.5f, 0.12f, -14.5f}),
-                                                                                                  Key(6, {14.5f, 4.5f, -15.5f}), Key(13, {15.5f, 13, -31})})),
-                                                               Track("", "euler", json::array({Key(0, {0, -35, 0}), Key(2.5f, {0, -35, 0}), Key(6, {4, -150, 0}),
-                                                                                               Key(13, {10, -180, 0})})),
+                                                                                                  Key(3.6f, {14.5f, 1.1f, -14.6f}), Key(6, {14.5f, 4.5f, -15.5f}),
+                                                                                                  Key(9, {14.9f, 8.4f, -22}), Key(13, {15.5f, 13, -31})})),
+                                                               Track("", "euler", json::array({Key(0, {0, -35, 0}), Key(2.5f, {0, -35, 0}), Key(3.6f, {-2, -50, 1}),
+                                                                                               Key(6, {4, -150, 0}), Key(9, {9, -172, -3}), Key(13, {10, -180, 0})})),
                                                                Track("Rotor", "euler", json::array({Key(0, {0, 20, 0}), Key(2.5f, {0, 920, 0}), Key(13, {0, 16040, 0})}), false),
                                                                Track("TailRotor", "euler", json::array({Key(0, {0, 0, 0}), Key(2.5f, {2160, 0, 0}), Key(13, {29000, 0, 0})}), false)}))});
-    json clip = EndClip(13, json::array({Track("", "euler", json::array({Key(0, {4, 130, 0}), Key(2.5f, {4, 130, 0}), Key(6, {-14, 134, 0}), Key(13, {-26, 162, 0})}))}));
-    json cam = EndCamera({8.5f, 1.5f, -9}, {4, 130, 0}, clip, "MusicCalm");
+    // A red beacon on the fin and a lamp under the belly: what the eye follows into the fog.
+    heli["children"] = json::array({Obj("Beacon", {0, 2.8f, -4.6f}, {}, json::array({NoShadow(Glow(Mesh("sphere", {0.16f, 0.16f, 0.16f}, {0.6f, 0.05f, 0.03f}), {1.0f, 0.1f, 0.05f}))})),
+                                    Obj("Belly Lamp", {0, 0.35f, 0.9f}, {},
+                                        json::array({NoShadow(Glow(Mesh("sphere", {0.22f, 0.12f, 0.22f}, {0.9f, 0.9f, 0.8f}), {1.0f, 0.95f, 0.8f})),
+                                                     PointLight({1.0f, 0.95f, 0.85f}, 2.0f, 9)}))});
+    // The rotor's wash: a ring of dust that spreads from the skids as it spins up and dies as it climbs.
+    json dust = Obj("Downwash", {14.5f, 0.16f, -14.5f}, {},
+                    json::array({Translucent(NoShadow(Mesh("cylinder", {6, 0.25f, 6}, {0.42f, 0.38f, 0.32f}, "dirt")), 0.35f),
+                                 EndClip(13, json::array({Track("", "scale", json::array({Key(0, {0, 0, 0}), Key(1.2f, {0.15f, 1, 0.15f}), Key(3.2f, {0.9f, 1.4f, 0.9f}),
+                                                                                          Key(5.5f, {1.3f, 1, 1.3f}), Key(7.5f, {0, 0, 0})}))}))}));
+    json clip = EndClip(13, json::array({Track("", "euler", json::array({Key(0, {4, 130, 0}), Key(2.5f, {4, 130, 0}), Key(3.6f, {-2, 131, 0}), Key(6, {-17, 137, 0}),
+                                                                         Key(9, {-23, 154, 0}), Key(13, {-26, 162, 0})}))}),
+                        json::array({CueEvent(8.0f)}));  // 8 s: climbing past 7 m, over the wall's top
+    json cam = EndCamera({8.5f, 1.5f, -9}, {4, 130, 0}, clip, "MusicCalm", json::array({ScreenCue(self)}));
     return EndScene("HeliEscape", "Escape02", json::array({"Helipad/Helicop"}),
-                    json::array({heli, cam,
-                                 EndScreen(self, "EndEscapeTitle", "You escaped!", "EndHeliLine",
-                                           "The helicopter lifts you over the walls, and the compound sinks into the fog below.", false)}));
+                    json::array({heli, dust, cam,
+                                 StagedScreen(EndScreen(self, "EndEscapeTitle", "You escaped!", "EndHeliLine",
+                                                        "The helicopter lifts you over the walls, and the compound sinks into the fog below.", false))}));
 }
 
-// Through the sewer: the cover is off and the view climbs down the shaft into the dark.
+// Through the sewer: the grate lies aside; the view steps to the hole, climbs down the rungs facing
+// the shaft wall, turns at the bottom to the tunnel and the pale daylight at its end, and walks on.
 json SewerEnding() {
     const std::string self = "Endings/SewerEscape";
     const V3 at{25, 0, 25};
+    const Rgb wall{0.24f, 0.23f, 0.2f}, slime{0.16f, 0.19f, 0.12f}, rusty{0.3f, 0.18f, 0.1f};
+    const float floorY = -4.4f, roofY = -2.2f;
     json shaft = json::array({Obj("Opening", {at.x, 0.305f, at.z}, {}, json::array({Mesh("box", {1.2f, 0.01f, 1.2f}, {0.01f, 0.01f, 0.01f})}))});
+    // The grate, lifted off and dropped beside the collar.
+    shaft.push_back(Obj("Grate Aside", {at.x + 1.35f, 0.22f, at.z + 0.2f}, {0, 20, 10}, json::array({Mesh("box", {1.2f, 0.05f, 1.2f}, {0.15f, 0.15f, 0.14f}, "metal")}),
+                        json::array({Obj("Bar", {0, 0.04f, 0}, {}, json::array({Mesh("box", {1.1f, 0.03f, 0.08f}, kIron, "metal")})),
+                                     Obj("Bar 2", {0, 0.04f, 0}, {0, 90, 0}, json::array({Mesh("box", {1.1f, 0.03f, 0.08f}, kIron, "metal")}))})));
+    // The shaft: four walls down to the tunnel, the south one open below the tunnel's roof.
     for (int i = 0; i < 4; ++i) {
         const float sx = i == 0 ? 1.0f : i == 1 ? -1.0f : 0, sz = i == 2 ? 1.0f : i == 3 ? -1.0f : 0;
-        const V3 size = sx != 0 ? V3{0.1f, 4.6f, 1.2f} : V3{1.2f, 4.6f, 0.1f};
-        shaft.push_back(Obj("Wall " + std::to_string(i), {at.x + 0.55f * sx, -2.0f, at.z + 0.55f * sz}, {},
-                            json::array({Mesh("box", size, {0.32f, 0.3f, 0.27f}, "concrete")})));
+        const float bottom = i == 3 ? roofY : floorY, h = 0.3f - bottom;
+        const V3 size = sx != 0 ? V3{0.1f, h, 1.2f} : V3{1.2f, h, 0.1f};
+        shaft.push_back(Obj("Wall " + std::to_string(i), {at.x + 0.55f * sx, bottom + h * 0.5f, at.z + 0.55f * sz}, {},
+                            json::array({Mesh("box", size, wall, "concrete")})));
     }
-    for (int r = 0; r < 7; ++r)
-        shaft.push_back(Obj("Rung " + std::to_string(r), {at.x, -0.2f - 0.55f * static_cast<float>(r), at.z + 0.45f}, {},
-                            json::array({Mesh("box", {0.5f, 0.04f, 0.04f}, kIron, "metal")})));
-    shaft.push_back(Obj("Far Light", {at.x, -4.0f, at.z}, {}, json::array({PointLight({0.45f, 0.6f, 0.4f}, 1.2f, 4)})));
-    json clip = EndClip(10, json::array({Track("", "position", json::array({Key(0, {at.x, 2.1f, at.z - 2.2f}), Key(2, {at.x, 2.1f, at.z - 1.6f}),
-                                                                            Key(4.5f, {at.x, 1.6f, at.z - 0.1f}), Key(10, {at.x, -3.2f, at.z - 0.1f})})),
-                                         Track("", "euler", json::array({Key(0, {45, 0, 0}), Key(2, {55, 0, 0}), Key(4.5f, {86, 0, 0}), Key(10, {89, 0, 0})}))}));
-    json cam = EndCamera({at.x, 2.1f, at.z - 2.2f}, {45, 0, 0}, clip, "MusicCalm");
+    for (int r = 0; r < 9; ++r)
+        shaft.push_back(Obj("Rung " + std::to_string(r), {at.x, 0.05f - 0.5f * static_cast<float>(r), at.z + 0.45f}, {},
+                            json::array({Mesh("box", {0.5f, 0.04f, 0.04f}, rusty, "metal")})));
+    shaft.push_back(Obj("Shaft Floor", {at.x, floorY - 0.05f, at.z}, {}, json::array({Mesh("box", {1.2f, 0.1f, 1.2f}, wall, "concrete")})));
+    // The tunnel south from the shaft's foot: walkways either side of a channel of black water,
+    // pipes along one wall, two caged lamps, and the outfall's grille with daylight behind it.
+    const float z0 = at.z - 0.5f, z1 = 15.5f, zc = (z0 + z1) * 0.5f, len = z0 - z1;
+    json t = json::array();
+    t.push_back(Obj("Walkway West", {at.x - 0.7f, floorY - 0.05f, zc}, {}, json::array({Mesh("box", {0.45f, 0.1f, len}, wall, "concrete")})));
+    t.push_back(Obj("Walkway East", {at.x + 0.7f, floorY - 0.05f, zc}, {}, json::array({Mesh("box", {0.45f, 0.1f, len}, wall, "concrete")})));
+    t.push_back(Obj("Channel", {at.x, floorY - 0.25f, zc}, {}, json::array({Mesh("box", {0.95f, 0.1f, len}, slime, "concrete")})));
+    t.push_back(Obj("Water", {at.x, floorY - 0.14f, zc}, {}, json::array({Glow(Mesh("box", {0.95f, 0.01f, len}, {0.02f, 0.03f, 0.025f}), {0.015f, 0.025f, 0.02f})})));
+    t.push_back(Obj("Tunnel West", {at.x - 0.98f, (floorY + roofY) * 0.5f, zc}, {}, json::array({Mesh("box", {0.1f, roofY - floorY, len}, wall, "concrete")})));
+    t.push_back(Obj("Tunnel East", {at.x + 0.98f, (floorY + roofY) * 0.5f, zc}, {}, json::array({Mesh("box", {0.1f, roofY - floorY, len}, wall, "concrete")})));
+    t.push_back(Obj("Tunnel Roof", {at.x, roofY + 0.05f, zc}, {}, json::array({Mesh("box", {2.06f, 0.1f, len}, wall, "concrete")})));
+    t.push_back(Obj("Slime", {at.x - 0.92f, floorY + 0.3f, zc}, {}, json::array({Mesh("box", {0.02f, 0.5f, len}, slime, "dirt")})));
+    for (int p = 0; p < 2; ++p)
+        t.push_back(Obj("Pipe " + std::to_string(p), {at.x + 0.82f, roofY - 0.35f - 0.24f * static_cast<float>(p), zc}, {90, 0, 0},
+                        json::array({Mesh("cylinder", {0.16f - 0.04f * static_cast<float>(p), len, 0.16f - 0.04f * static_cast<float>(p)}, rusty, "metal")})));
+    for (int l = 0; l < 2; ++l) {
+        const float z = 22.0f - 3.8f * static_cast<float>(l);
+        t.push_back(Obj("Lamp " + std::to_string(l), {at.x - 0.85f, roofY - 0.3f, z}, {},
+                        json::array({NoShadow(Glow(Mesh("sphere", {0.12f, 0.14f, 0.12f}, {0.8f, 0.85f, 0.5f}), {0.7f, 0.75f, 0.35f})),
+                                     PointLight({0.75f, 0.85f, 0.5f}, 1.3f, 4.5f)}),
+                        json::array({Obj("Cage", {}, {}, json::array({Translucent(Mesh("box", {0.16f, 0.2f, 0.16f}, {0.08f, 0.08f, 0.07f}, "metal"), 0.6f)}))})));
+    }
+    t.push_back(Obj("Daylight", {at.x, floorY + 1.0f, z1 - 0.05f}, {},
+                    json::array({Glow(Mesh("box", {1.86f, 2.2f, 0.05f}, {0.9f, 0.88f, 0.8f}), {1.3f, 1.25f, 1.1f}), PointLight({0.95f, 0.95f, 0.9f}, 1.5f, 5)})));
+    for (int b = 0; b < 6; ++b)
+        t.push_back(Obj("Outfall Bar " + std::to_string(b), {at.x - 0.75f + 0.3f * static_cast<float>(b), floorY + 1.0f, z1 + 0.1f}, {},
+                        json::array({Mesh("cylinder", {0.05f, 2.2f, 0.05f}, {0.05f, 0.05f, 0.045f}, "metal")})));
+    for (json& o : t) shaft.push_back(o);
+    shaft.push_back(Obj("Far Light", {at.x, -3.4f, at.z}, {}, json::array({PointLight({0.45f, 0.6f, 0.4f}, 1.0f, 3.5f)})));
+    // Under the ground, the sun and the sky's haze must not reach in.
+    for (json& o : shaft)
+        if (o.value("name", "") != "Grate Aside") Shelter(o);
+    // The climb: a rung every 0.6 s, a short drop and a hold for each, facing the ladder.
+    json pos = json::array({Key(0, {at.x, 1.65f, at.z - 1.7f}), Key(1.8f, {at.x, 1.55f, at.z - 1.1f}), Key(3.2f, {at.x, 1.0f, at.z - 0.05f})});
+    json rot = json::array({Key(0, {38, 0, 0}), Key(1.8f, {50, 0, 0}), Key(3.2f, {24, 0, 0})});
+    const int rungs = 6;
+    for (int k = 1; k <= rungs; ++k) {
+        const float t0 = 3.2f + 0.8f * static_cast<float>(k);
+        const float y = 1.0f - 0.63f * static_cast<float>(k);
+        pos.push_back(Key(t0 - 0.35f, {at.x, y + 0.1f, at.z - 0.05f}));
+        pos.push_back(Key(t0, {at.x, y, at.z - 0.05f}));
+    }
+    const float bottom = 3.2f + 0.8f * rungs;  // 8 s, the eye 1.6 m over the walkway
+    rot.push_back(Key(bottom, {8, 0, 0}));
+    pos.push_back(Key(bottom + 1.6f, {at.x, floorY + 1.6f, at.z - 0.3f}));
+    rot.push_back(Key(bottom + 1.6f, {6, 180, 0}));
+    pos.push_back(Key(12, {at.x - 0.1f, floorY + 1.58f, at.z - 2.2f}));
+    rot.push_back(Key(12, {4, 181, 0}));
+    json clip = EndClip(12, json::array({Track("", "position", pos), Track("", "euler", rot)}),
+                        json::array({CueEvent(bottom + 2.0f)}));  // turned to the tunnel and its daylight
+    json cam = EndCamera({at.x, 1.65f, at.z - 1.7f}, {38, 0, 0}, clip, "MusicCalm", json::array({ScreenCue(self)}));
     json scene = EndScene("SewerEscape", "Escape03", json::array({"scorpionArea/Sewer", kScorpion}), shaft);
     scene["children"].push_back(cam);
-    scene["children"].push_back(EndScreen(self, "EndEscapeTitle", "You escaped!", "EndSewerLine",
-                                          "Down the sewer and out of his reach. Somewhere ahead there is daylight.", false));
+    scene["children"].push_back(StagedScreen(EndScreen(self, "EndEscapeTitle", "You escaped!", "EndSewerLine",
+                                                       "Down the sewer and out of his reach. Somewhere ahead there is daylight.", false)));
     return scene;
 }
 
@@ -1488,6 +1870,22 @@ void WireEndings(json& objects) {
     }
 }
 
+// The deaths frame their captor: the guard waits outside the cell door in the first, stands at
+// the head of the grave with his club in the second. A figure of his own, idling, since the
+// guard of play is switched off with the scene.
+void DressDeathScenes(json& objects) {
+    auto guard = [](V3 at, float yaw) {
+        return Obj("Guard", at, {0, yaw, 0}, json::array({{{"type", "Animator"}, {"controller", "enemy"}}}),
+                   json::array({{{"template", "guardRig"}, {"name", "Hips"}}}));
+    };
+    AddChild(Must(objects, "DeathScenes/Death01"), guard({-13.35f, 0.1f, 8.75f}, -95));
+    json& grave = Must(objects, "DeathScenes/Death02");
+    AddChild(grave, guard({-13.05f, 0.0f, 26.45f}, 185));
+    AddChild(grave, Obj("Shovel", {-12.25f, 0.45f, 25.9f}, {8, 0, -12}, json::array(),
+                        json::array({Obj("Shaft", {}, {}, json::array({Mesh("cylinder", {0.04f, 1.0f, 0.04f}, {0.3f, 0.22f, 0.14f}, "planks")})),
+                                     Obj("Blade", {0, -0.55f, 0}, {}, json::array({Mesh("box", {0.24f, 0.3f, 0.02f}, {0.3f, 0.3f, 0.3f}, "metal")}))})));
+}
+
 void WireGame(json& objects) {
     for (json& o : compound::FixedObjects()) objects.push_back(std::move(o));
     WireDoors(objects);
@@ -1505,6 +1903,7 @@ void WireGame(json& objects) {
     WireItems(objects);
     WireGun(objects);
     WireEndings(objects);
+    DressDeathScenes(objects);
 }
 
 }  // namespace
@@ -1541,9 +1940,11 @@ int main(int argc, char** argv) {
     objects.push_back(Perimeter());
     objects.push_back(Gate());
     objects.push_back(House());
+    DressRooms(objects.back());
     objects.push_back(Well());
     objects.push_back(Helipad());
     objects.push_back(Graveyard());
+    DressGraveyard(objects.back());
     objects.push_back(ScorpionCorner());
     objects.push_back(YardProps());
     objects.push_back(FloorVolumes());

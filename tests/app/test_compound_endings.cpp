@@ -3,6 +3,8 @@
 // its end screen in front of it, and lead back to the menu, without a warning on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
+#include "platform/ui/UIGroup.h"
 #include "platform/ui/UIText.h"
 #include "tests/WiredEngine.h"
 
@@ -56,15 +59,15 @@ protected:
     void Run(float seconds) {
         for (float t = 0; t < seconds; t += 1.0f / 30) engine_->Step(1.0f / 30);
     }
-    // The shot in `scene` has the view: its camera is the one drawn and its end screen is up.
-    void ExpectShot(const std::string& scene) {
+    // The shot in `scene` has the view: its camera is the one drawn, its end screen up or not yet.
+    void ExpectShot(const std::string& scene, bool screenUp = true) {
         Camera* cam = Camera::main();
         ASSERT_NE(cam, nullptr) << scene;
         EXPECT_EQ(cam->gameObject().transform().parent(), &FindObject(scene)->transform())
             << scene << ": the view is drawn by \"" << cam->gameObject().name << "\"";
-        GameObject* screen = FindObject(scene + "/EndScreen");
+        GameObject* screen = FindObject(scene + "/EndScreen", true);
         ASSERT_NE(screen, nullptr) << scene;
-        EXPECT_TRUE(screen->activeInHierarchy()) << scene;
+        EXPECT_EQ(screen->activeInHierarchy(), screenUp) << scene;
         GameObject* hud = FindObject("Canvas", true);
         ASSERT_NE(hud, nullptr);
         EXPECT_FALSE(hud->activeInHierarchy()) << scene << ": the play interface is still up";
@@ -95,7 +98,9 @@ TEST_F(CompoundEndings, each_escape_shows_its_own_shot_and_end_screen_and_leads_
         SCOPED_TRACE(c.scene);
         Load(c.file);
         FindObject("GameManager")->SendMessage("finishGame", c.endScreen, true);
-        Run(3);  // the sequence's half second, then into the shot
+        Run(3);  // the sequence's half second, then into the shot: the picture alone at first
+        ExpectShot(c.scene, false);
+        Run(9);  // the shot's beat brings the text up
         ExpectShot(c.scene);
         for (const char* other : {"Endings/DoorEscape", "Endings/HeliEscape", "Endings/SewerEscape"}) {
             if (std::string(other) == c.scene) continue;
@@ -104,9 +109,75 @@ TEST_F(CompoundEndings, each_escape_shows_its_own_shot_and_end_screen_and_leads_
         // The rating offer opens over the screen.
         FindObject(std::string(c.scene) + "/EndScreen/RateBtn")->GetComponent<UIButton>()->Press();
         EXPECT_TRUE(FindObject(std::string(c.scene) + "/EndScreen/RateUs")->activeInHierarchy());
-        Run(8);  // the whole move and its sounds
+        Run(2);  // the rest of the move and its sounds
         EXPECT_TRUE(warnings_.empty()) << warnings_.front();
         ExpectWayBack(c.scene);
+    }
+}
+
+// The text of an escape waits for its shot to show the way out: the gate open and the view walking
+// outside the wall, the helicopter lifted over the wall's top, the view at the foot of the sewer
+// shaft facing the tunnel. Checked at the frame the trace reports the screen, which comes once,
+// seconds after the ending began, and fades in from nothing.
+TEST_F(CompoundEndings, each_escapes_text_comes_once_its_shot_has_shown_the_way_out) {
+    const struct {
+        const char* file;
+        int endScreen;
+        const char* scene;
+        const char* name;
+        float atLeast, atMost;  // seconds from the ending's start
+    } cases[] = {{"classic.json", 1, "Endings/DoorEscape", "Escape01", 4, 9}, {"classic.json", 2, "Endings/HeliEscape", "Escape02", 6, 11},
+                 {"nightmare.json", 4, "Endings/SewerEscape", "Escape03", 8, 12}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scene);
+        Load(c.file);
+        const std::string scene = c.scene;
+        double endingAt = -1, screenAt = -1;
+        int screens = 0;
+        std::vector<std::string> unmet;
+        const int trace = Trace::AddListener([&](const Json& r) {
+            const std::string ev = r.value("event", "");
+            if (ev == "ending") endingAt = r.value("t", 0.0);
+            if (ev != "end_screen") return;
+            ++screens;
+            screenAt = r.value("t", 0.0);
+            if (r.value("screen", "") != c.name) unmet.push_back("screen " + r.value("screen", std::string("?")));
+            // The state of the shot at this very frame.
+            const Transform& cam = FindObject(scene + "/Camera")->transform();
+            if (c.endScreen == 1) {
+                for (const char* leaf : {"/Open Gate/Leaf West", "/Open Gate/Leaf East"}) {
+                    const Quat q = FindObject(scene + leaf)->transform().localRotation();
+                    const float yaw = 2 * std::acos(std::min(1.0f, std::fabs(q.w))) * kRad2Deg;
+                    if (yaw < 90) unmet.push_back(std::string(leaf) + " open only " + std::to_string(yaw) + " degrees");
+                }
+                if (cam.position().z > -30.5f) unmet.push_back("the view is not outside the wall: z " + std::to_string(cam.position().z));
+            } else if (c.endScreen == 2) {
+                const float y = FindObject(scene + "/Helicopter")->transform().position().y;
+                if (y < 4.5f) unmet.push_back("the helicopter is not over the wall: y " + std::to_string(y));
+            } else {
+                if (cam.position().y > -2) unmet.push_back("the view is not down the shaft: y " + std::to_string(cam.position().y));
+                if (cam.forward().z > -0.9f) unmet.push_back("the view does not face the tunnel");
+            }
+        });
+        FindObject("GameManager")->SendMessage("finishGame", c.endScreen, true);
+        GameObject* screen = FindObject(scene + "/EndScreen", true);
+        ASSERT_NE(screen, nullptr);
+        bool shownEarly = false;
+        for (int i = 0; i < 30 * 14; ++i) {
+            engine_->Step(1.0f / 30);
+            if (screens == 0) shownEarly = shownEarly || screen->activeInHierarchy();
+        }
+        Trace::RemoveListener(trace);
+        EXPECT_FALSE(shownEarly) << "the screen came up before its cue";
+        ASSERT_EQ(screens, 1);
+        ASSERT_GE(endingAt, 0);
+        EXPECT_GE(screenAt - endingAt, c.atLeast);
+        EXPECT_LE(screenAt - endingAt, c.atMost);
+        for (const std::string& u : unmet) ADD_FAILURE() << u;
+        EXPECT_TRUE(screen->activeInHierarchy());
+        auto* group = screen->GetComponent<UIGroup>();
+        ASSERT_NE(group, nullptr);
+        EXPECT_FLOAT_EQ(group->alpha(), 1.0f) << "the fade-in has not finished";
     }
 }
 
@@ -117,8 +188,9 @@ TEST_F(CompoundEndings, the_end_screen_speaks_the_stored_language) {
     Load("classic.json");
     FindObject("GameManager")->SendMessage("finishGame", 2, true);
     Run(1);
-    UIText* title = FindObject("Endings/HeliEscape/EndScreen/Band/Title")->GetComponent<UIText>();
-    UIText* menu = FindObject("Endings/HeliEscape/EndScreen/MenuBtn/Label")->GetComponent<UIText>();
+    // Still held back for its cue, the screen already speaks the language.
+    UIText* title = FindObject("Endings/HeliEscape/EndScreen/Band/Title", true)->GetComponent<UIText>();
+    UIText* menu = FindObject("Endings/HeliEscape/EndScreen/MenuBtn/Label", true)->GetComponent<UIText>();
     EXPECT_EQ(title->text(), "Ты сбежал!");
     EXPECT_EQ(menu->text(), "Главное меню");
 }
@@ -143,7 +215,7 @@ TEST_F(CompoundEndings, a_catch_after_an_escape_has_started_captures_nobody) {
         Trace::RemoveListener(trace);
         EXPECT_EQ(captures, 0);
         EXPECT_FALSE(watch->deathPlayed);
-        ExpectShot("Endings/HeliEscape");
+        ExpectShot("Endings/HeliEscape", false);
     }
 }
 
