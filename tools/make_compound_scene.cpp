@@ -1733,15 +1733,15 @@ json HeliEnding() {
     json heli = Instance("helicopter", "Helicopter", {14.5f, 0.12f, -14.5f}, -35);
     heli["components"] = json::array({EndClip(13, json::array({Track("", "position", json::array({Key(0, {14.5f, 0.12f, -14.5f}), Key(2.5f, {14.5f, 0.12f, -14.5f}),
                                                                                                   Key(3.6f, {14.5f, 1.1f, -14.6f}), Key(6, {14.5f, 4.5f, -15.5f}),
-                                                                                                  Key(9, {14.9f, 8.4f, -22}), Key(13, {15.5f, 13, -31})})),
+                                                                                                  Key(9, {14.6f, 7.0f, -19}), Key(13, {15.0f, 10.5f, -26})})),
                                                                Track("", "euler", json::array({Key(0, {0, -35, 0}), Key(2.5f, {0, -35, 0}), Key(3.6f, {-2, -50, 1}),
                                                                                                Key(6, {4, -150, 0}), Key(9, {9, -172, -3}), Key(13, {10, -180, 0})})),
                                                                Track("Rotor", "euler", json::array({Key(0, {0, 20, 0}), Key(2.5f, {0, 920, 0}), Key(13, {0, 16040, 0})}), false),
                                                                Track("TailRotor", "euler", json::array({Key(0, {0, 0, 0}), Key(2.5f, {2160, 0, 0}), Key(13, {29000, 0, 0})}), false)}))});
     // A red beacon on the fin and a lamp under the belly: what the eye follows into the fog.
-    heli["children"] = json::array({Obj("Beacon", {0, 2.8f, -4.6f}, {}, json::array({NoShadow(Glow(Mesh("sphere", {0.16f, 0.16f, 0.16f}, {0.6f, 0.05f, 0.03f}), {1.0f, 0.1f, 0.05f}))})),
+    heli["children"] = json::array({Obj("Beacon", {0, 2.8f, -4.6f}, {}, json::array({NoShadow(Glow(Mesh("sphere", {0.16f, 0.16f, 0.16f}, {0.6f, 0.05f, 0.03f}), {3.0f, 0.3f, 0.15f}))})),
                                     Obj("Belly Lamp", {0, 0.35f, 0.9f}, {},
-                                        json::array({NoShadow(Glow(Mesh("sphere", {0.22f, 0.12f, 0.22f}, {0.9f, 0.9f, 0.8f}), {1.0f, 0.95f, 0.8f})),
+                                        json::array({NoShadow(Glow(Mesh("sphere", {0.22f, 0.12f, 0.22f}, {0.9f, 0.9f, 0.8f}), {2.5f, 2.4f, 2.0f})),
                                                      PointLight({1.0f, 0.95f, 0.85f}, 2.0f, 9)}))});
     // The rotor's wash: a ring of dust that spreads from the skids as it spins up and dies as it climbs.
     json dust = Obj("Downwash", {14.5f, 0.16f, -14.5f}, {},
@@ -1749,8 +1749,8 @@ json HeliEnding() {
                                  EndClip(13, json::array({Track("", "scale", json::array({Key(0, {0, 0, 0}), Key(1.2f, {0.15f, 1, 0.15f}), Key(3.2f, {0.9f, 1.4f, 0.9f}),
                                                                                           Key(5.5f, {1.3f, 1, 1.3f}), Key(7.5f, {0, 0, 0})}))}))}));
     json clip = EndClip(13, json::array({Track("", "euler", json::array({Key(0, {4, 130, 0}), Key(2.5f, {4, 130, 0}), Key(3.6f, {-2, 131, 0}), Key(6, {-17, 137, 0}),
-                                                                         Key(9, {-23, 154, 0}), Key(13, {-26, 162, 0})}))}),
-                        json::array({CueEvent(8.0f)}));  // 8 s: climbing past 7 m, over the wall's top
+                                                                         Key(9, {-27, 149, 0}), Key(13, {-28.5f, 159, 0})}))}),
+                        json::array({CueEvent(8.0f)}));  // 8 s: climbing past 6 m, over the wall's top
     json cam = EndCamera({8.5f, 1.5f, -9}, {4, 130, 0}, clip, "MusicCalm", json::array({ScreenCue(self)}));
     return EndScene("HeliEscape", "Escape02", json::array({"Helipad/Helicop"}),
                     json::array({heli, dust, cam,
@@ -1765,7 +1765,15 @@ json SewerEnding() {
     const V3 at{25, 0, 25};
     const Rgb wall{0.24f, 0.23f, 0.2f}, slime{0.16f, 0.19f, 0.12f}, rusty{0.3f, 0.18f, 0.1f};
     const float floorY = -4.4f, roofY = -2.2f;
-    json shaft = json::array({Obj("Opening", {at.x, 0.305f, at.z}, {}, json::array({Mesh("box", {1.2f, 0.01f, 1.2f}, {0.01f, 0.01f, 0.01f})}))});
+    // The collar as a ring round the open hole (the play scene's is a solid block): its inner faces
+    // and the top rungs go down into a black pit, which the ground leaves no room to dig.
+    json shaft = json::array({Obj("Pit", {at.x, 0.004f, at.z}, {}, json::array({Mesh("plane", {1.1f, 0, 1.1f}, {0.004f, 0.004f, 0.004f})}))});
+    for (int i = 0; i < 4; ++i) {
+        const bool ns = i < 2;
+        const float sgn = i % 2 ? 1.0f : -1.0f;
+        shaft.push_back(Obj("Collar " + std::to_string(i), ns ? V3{at.x, 0.15f, at.z + sgn * 0.725f} : V3{at.x + sgn * 0.725f, 0.15f, at.z}, {},
+                            json::array({Mesh("box", ns ? V3{1.8f, 0.3f, 0.35f} : V3{0.35f, 0.3f, 1.1f}, kConcrete, "concrete")})));
+    }
     // The grate, lifted off and dropped beside the collar.
     shaft.push_back(Obj("Grate Aside", {at.x + 1.35f, 0.22f, at.z + 0.2f}, {0, 20, 10}, json::array({Mesh("box", {1.2f, 0.05f, 1.2f}, {0.15f, 0.15f, 0.14f}, "metal")}),
                         json::array({Obj("Bar", {0, 0.04f, 0}, {}, json::array({Mesh("box", {1.1f, 0.03f, 0.08f}, kIron, "metal")})),
@@ -1773,18 +1781,19 @@ json SewerEnding() {
     // The shaft: four walls down to the tunnel, the south one open below the tunnel's roof.
     for (int i = 0; i < 4; ++i) {
         const float sx = i == 0 ? 1.0f : i == 1 ? -1.0f : 0, sz = i == 2 ? 1.0f : i == 3 ? -1.0f : 0;
-        const float bottom = i == 3 ? roofY : floorY, h = 0.3f - bottom;
-        const V3 size = sx != 0 ? V3{0.1f, h, 1.2f} : V3{1.2f, h, 0.1f};
-        shaft.push_back(Obj("Wall " + std::to_string(i), {at.x + 0.55f * sx, bottom + h * 0.5f, at.z + 0.55f * sz}, {},
+        const float bottom = i == 3 ? roofY : floorY, h = -0.02f - bottom;
+        const V3 size = sx != 0 ? V3{0.1f, h, 1.7f} : V3{1.7f, h, 0.1f};
+        shaft.push_back(Obj("Wall " + std::to_string(i), {at.x + 0.8f * sx, bottom + h * 0.5f, at.z + 0.8f * sz}, {},
                             json::array({Mesh("box", size, wall, "concrete")})));
     }
-    for (int r = 0; r < 9; ++r)
-        shaft.push_back(Obj("Rung " + std::to_string(r), {at.x, 0.05f - 0.5f * static_cast<float>(r), at.z + 0.45f}, {},
+    // The rungs run from inside the collar down the shaft's north wall.
+    for (int r = 0; r < 10; ++r)
+        shaft.push_back(Obj("Rung " + std::to_string(r), {at.x, 0.2f - 0.5f * static_cast<float>(r), at.z + (r < 1 ? 0.45f : 0.7f)}, {},
                             json::array({Mesh("box", {0.5f, 0.04f, 0.04f}, rusty, "metal")})));
-    shaft.push_back(Obj("Shaft Floor", {at.x, floorY - 0.05f, at.z}, {}, json::array({Mesh("box", {1.2f, 0.1f, 1.2f}, wall, "concrete")})));
+    shaft.push_back(Obj("Shaft Floor", {at.x, floorY - 0.05f, at.z}, {}, json::array({Mesh("box", {1.7f, 0.1f, 1.7f}, wall, "concrete")})));
     // The tunnel south from the shaft's foot: walkways either side of a channel of black water,
     // pipes along one wall, two caged lamps, and the outfall's grille with daylight behind it.
-    const float z0 = at.z - 0.5f, z1 = 15.5f, zc = (z0 + z1) * 0.5f, len = z0 - z1;
+    const float z0 = at.z - 0.75f, z1 = 15.5f, zc = (z0 + z1) * 0.5f, len = z0 - z1;
     json t = json::array();
     t.push_back(Obj("Walkway West", {at.x - 0.7f, floorY - 0.05f, zc}, {}, json::array({Mesh("box", {0.45f, 0.1f, len}, wall, "concrete")})));
     t.push_back(Obj("Walkway East", {at.x + 0.7f, floorY - 0.05f, zc}, {}, json::array({Mesh("box", {0.45f, 0.1f, len}, wall, "concrete")})));
@@ -1816,13 +1825,14 @@ json SewerEnding() {
         if (o.value("name", "") != "Grate Aside") Shelter(o);
     // The climb: a rung every 0.6 s, a short drop and a hold for each, facing the ladder.
     json pos = json::array({Key(0, {at.x, 1.65f, at.z - 1.7f}), Key(1.8f, {at.x, 1.55f, at.z - 1.1f}), Key(3.2f, {at.x, 1.0f, at.z - 0.05f})});
-    json rot = json::array({Key(0, {38, 0, 0}), Key(1.8f, {50, 0, 0}), Key(3.2f, {24, 0, 0})});
+    json rot = json::array({Key(0, {38, 0, 0}), Key(1.8f, {50, 0, 0}), Key(3.2f, {34, 0, 0})});
     const int rungs = 6;
     for (int k = 1; k <= rungs; ++k) {
         const float t0 = 3.2f + 0.8f * static_cast<float>(k);
         const float y = 1.0f - 0.63f * static_cast<float>(k);
-        pos.push_back(Key(t0 - 0.35f, {at.x, y + 0.1f, at.z - 0.05f}));
-        pos.push_back(Key(t0, {at.x, y, at.z - 0.05f}));
+        const float z = at.z - (k == 1 ? 0.15f : 0.25f);
+        pos.push_back(Key(t0 - 0.35f, {at.x, y + 0.1f, z}));
+        pos.push_back(Key(t0, {at.x, y, z}));
     }
     const float bottom = 3.2f + 0.8f * rungs;  // 8 s, the eye 1.6 m over the walkway
     rot.push_back(Key(bottom, {8, 0, 0}));
@@ -1833,7 +1843,7 @@ json SewerEnding() {
     json clip = EndClip(12, json::array({Track("", "position", pos), Track("", "euler", rot)}),
                         json::array({CueEvent(bottom + 2.0f)}));  // turned to the tunnel and its daylight
     json cam = EndCamera({at.x, 1.65f, at.z - 1.7f}, {38, 0, 0}, clip, "MusicCalm", json::array({ScreenCue(self)}));
-    json scene = EndScene("SewerEscape", "Escape03", json::array({"scorpionArea/Sewer", kScorpion}), shaft);
+    json scene = EndScene("SewerEscape", "Escape03", json::array({"scorpionArea/Sewer", "scorpionArea/Manhole Collar", kScorpion}), shaft);
     scene["children"].push_back(cam);
     scene["children"].push_back(StagedScreen(EndScreen(self, "EndEscapeTitle", "You escaped!", "EndSewerLine",
                                                        "Down the sewer and out of his reach. Somewhere ahead there is daylight.", false)));
