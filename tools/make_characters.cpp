@@ -53,11 +53,12 @@ const Rgb kGoreDry{0.2f, 0.03f, 0.02f};      // old, soaked in
 const Rgb kGoreSheen{0.04f, 0.001f, 0.003f};  // keeps the wet blood red where the light is low
 
 // Blood is never a patch: a splash of overlapping drops of two ages, and runs that hang from it.
+// Each drop is a draw of its own while he is in view, so a splash keeps to three.
 // `at` is the splash's centre on a surface facing +Z (the surface's own frame), `s` its size.
 void Splash(json& kids, const std::string& name, V3 at, float s, int runs, float runLen, float seed) {
     const float ox[5] = {0, 0.42f, -0.38f, 0.15f, -0.2f}, oy[5] = {0, 0.22f, -0.12f, -0.35f, 0.4f};
     const float sz[5] = {1.0f, 0.55f, 0.45f, 0.35f, 0.25f};
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 3; ++i) {
         const float a = seed * 37 + static_cast<float>(i) * 71;
         json drop = Mesh("sphere", {s * sz[i] * (1.2f - 0.3f * static_cast<float>(i % 2)), s * sz[i] * 0.8f, 0.008f}, i < 2 ? kGore : kGoreDry);
         if (i < 2) drop = Glow(drop, kGoreSheen);
@@ -79,11 +80,11 @@ json Guard() {
                                   Obj("Head", {0, 0.72f, 0}, {}, json::array({Mesh("cylinder", {0.1f, 0.32f, 0.1f}, kStick, "planks")})),
                                   Obj("Gore", {0, 0.78f, 0}, {}, json::array({NoShadow(Glow(Mesh("cylinder", {0.106f, 0.22f, 0.106f}, kGore), kGoreSheen))})),
                                   Obj("GoreDry", {0, 0.63f, 0}, {}, json::array({NoShadow(Mesh("cylinder", {0.104f, 0.1f, 0.104f}, kGoreDry))}))});
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 2; ++i)
         clubParts.push_back(Obj("Wire" + std::to_string(i), {0, 0.6f + 0.09f * static_cast<float>(i), 0}, {0, 0, static_cast<float>(i) * 6 - 6},
                                 json::array({NoShadow(Mesh("cylinder", {0.12f, 0.014f, 0.12f}, kIron, "metal"))})));
-    for (int i = 0; i < 6; ++i) {
-        const float a = static_cast<float>(i) * 1.047f + 0.3f, y = 0.66f + 0.05f * static_cast<float>(i % 3);
+    for (int i = 0; i < 4; ++i) {
+        const float a = static_cast<float>(i) * 1.571f + 0.3f, y = 0.66f + 0.05f * static_cast<float>(i % 3);
         const V3 root{0.04f * std::cos(a), y, 0.04f * std::sin(a)}, tip{0.12f * std::cos(a), y + 0.02f, 0.12f * std::sin(a)};
         clubParts.push_back(Segment("Nail" + std::to_string(i), root, tip, 0.012f, {0.45f, 0.44f, 0.42f}, "metal", false));
     }
@@ -125,7 +126,7 @@ json Guard() {
         json flap = Obj("ApronFlap" + side, {x * 0.25f, -0.24f, 0.1f}, {},
                         json::array({Mesh("box", {0.2f, 0.5f, 0.02f}, kLeather, "concrete")}));
         json flapKids = json::array();
-        Splash(flapKids, "Blood", {x < 0 ? 0.03f : -0.04f, x < 0 ? 0.05f : -0.08f, 0.012f}, 0.09f, 2, 0.14f, x < 0 ? 1 : 2);
+        Splash(flapKids, "Blood", {x < 0 ? 0.03f : -0.04f, x < 0 ? 0.05f : -0.08f, 0.012f}, 0.09f, 1, 0.14f, x < 0 ? 1 : 2);
         flap["children"] = flapKids;
         return Limb("Leg" + side, {x, -0.04f, 0}, json::array(), json::array({thigh, flap, shin}));
     };
@@ -164,7 +165,7 @@ json Guard() {
                                   Obj("StrapL", {-0.12f, 0.58f, 0.1f}, {-30, 0, -18}, json::array({Mesh("box", {0.03f, 0.2f, 0.01f}, kLeather)})),
                                   Obj("StrapR", {0.12f, 0.58f, 0.1f}, {-30, 0, 18}, json::array({Mesh("box", {0.03f, 0.2f, 0.01f}, kLeather)}))});
     // The apron's front: a big splash on the chest, a wipe where he cleans his hands.
-    Splash(spineKids, "Blood", {0.05f, 0.36f, 0.16f}, 0.13f, 3, 0.2f, 3);
+    Splash(spineKids, "Blood", {0.05f, 0.36f, 0.16f}, 0.13f, 2, 0.2f, 3);
     Splash(spineKids, "Wipe", {-0.1f, 0.1f, 0.16f}, 0.08f, 1, 0.12f, 4);
     spineKids.push_back(head);
     spineKids.push_back(arm("L", -0.3f, false));
