@@ -999,14 +999,14 @@ json StorageDressing() {
     d.push_back(Prop("Sack 0", {-17.55f, 0.36f, 19.45f}, "sphere", {0.6f, 0.55f, 0.5f}, kBurlap, "dirt", {0, 20, 6}));
     d.push_back(Prop("Sack 1", {-17.1f, 0.3f, 19.5f}, "sphere", {0.5f, 0.45f, 0.45f}, kBurlap, "dirt", {0, -30, -8}));
     d.push_back(Prop("Sack Tie", {-17.55f, 0.66f, 19.45f}, "cylinder", {0.1f, 0.08f, 0.1f}, kBurlap, "dirt"));
-    // A board of tools over the sacks.
-    d.push_back(Prop("Tool Board", {-17.35f, 1.6f, 19.8f}, "box", {1.1f, 0.8f, 0.03f}, {0.3f, 0.24f, 0.16f}, "planks"));
-    d.push_back(Prop("Saw", {-17.7f, 1.62f, 19.77f}, "box", {0.45f, 0.14f, 0.01f}, {0.45f, 0.45f, 0.43f}, "metal", {0, 0, -8}));
-    d.push_back(Prop("Saw Handle", {-17.43f, 1.66f, 19.77f}, "box", {0.1f, 0.12f, 0.02f}, kBoards, "planks"));
-    d.push_back(Prop("Hammer", {-17.15f, 1.6f, 19.77f}, "box", {0.03f, 0.35f, 0.02f}, kBoards, "planks"));
-    d.push_back(Prop("Hammer Head", {-17.15f, 1.78f, 19.77f}, "box", {0.14f, 0.05f, 0.04f}, kDarkIron, "metal"));
-    d.push_back(Prop("Sickle", {-16.95f, 1.55f, 19.77f}, "cylinder", {0.26f, 0.01f, 0.26f}, kDarkIron, "metal", {90, 0, 0}));
-    d.push_back(Prop("Pliers", {-17.9f, 1.35f, 19.77f}, "box", {0.03f, 0.2f, 0.02f}, kRust, "metal", {0, 0, 12}));
+    // A board of tools over the crates, where the view from the door passes the wardrobe.
+    d.push_back(Prop("Tool Board", {-18.85f, 1.6f, 19.8f}, "box", {1.1f, 0.8f, 0.03f}, {0.3f, 0.24f, 0.16f}, "planks"));
+    d.push_back(Prop("Saw", {-19.2f, 1.62f, 19.77f}, "box", {0.45f, 0.14f, 0.01f}, {0.45f, 0.45f, 0.43f}, "metal", {0, 0, -8}));
+    d.push_back(Prop("Saw Handle", {-18.93f, 1.66f, 19.77f}, "box", {0.1f, 0.12f, 0.02f}, kBoards, "planks"));
+    d.push_back(Prop("Hammer", {-18.65f, 1.6f, 19.77f}, "box", {0.03f, 0.35f, 0.02f}, kBoards, "planks"));
+    d.push_back(Prop("Hammer Head", {-18.65f, 1.78f, 19.77f}, "box", {0.14f, 0.05f, 0.04f}, kDarkIron, "metal"));
+    d.push_back(Prop("Sickle", {-18.45f, 1.55f, 19.77f}, "cylinder", {0.26f, 0.01f, 0.26f}, kDarkIron, "metal", {90, 0, 0}));
+    d.push_back(Prop("Pliers", {-19.3f, 1.35f, 19.77f}, "box", {0.03f, 0.2f, 0.02f}, kRust, "metal", {0, 0, 12}));
     return Obj("Storage Dressing", {}, {}, json::array(), d);
 }
 
