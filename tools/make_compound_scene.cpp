@@ -822,7 +822,7 @@ const Rgb kGoreOld{0.24f, 0.03f, 0.025f};
 const Rgb kRust{0.36f, 0.2f, 0.1f};
 const Rgb kTin{0.46f, 0.45f, 0.42f};
 const Rgb kBurlap{0.42f, 0.35f, 0.24f};
-const Rgb kStraw{0.58f, 0.5f, 0.28f};
+const Rgb kStraw{0.44f, 0.39f, 0.26f};
 const Rgb kDarkIron{0.12f, 0.115f, 0.11f};
 
 json Prop(const std::string& name, V3 at, const char* mesh, V3 size, Rgb color, const char* texture = nullptr, V3 rot = {}) {
@@ -1880,9 +1880,9 @@ void WireEndings(json& objects) {
     }
 }
 
-// The deaths frame their captor: the guard waits outside the cell door in the first, stands at
-// the head of the grave with his club in the second. A figure of his own, idling, since the
-// guard of play is switched off with the scene.
+// The deaths frame their captor: the guard waits outside the cell door in the first and stands on
+// the grave over the player in the second. A figure of his own, idling, since the guard of play is
+// switched off with the scene.
 void DressDeathScenes(json& objects) {
     auto guard = [](V3 at, float yaw) {
         return Obj("Guard", at, {0, yaw, 0}, json::array({{{"type", "Animator"}, {"controller", "enemy"}}}),
@@ -1890,8 +1890,8 @@ void DressDeathScenes(json& objects) {
     };
     AddChild(Must(objects, "DeathScenes/Death01"), guard({-13.35f, 0.1f, 8.75f}, -95));
     json& grave = Must(objects, "DeathScenes/Death02");
-    AddChild(grave, guard({-13.05f, 0.0f, 26.45f}, 185));
-    AddChild(grave, Obj("Shovel", {-12.25f, 0.45f, 25.9f}, {8, 0, -12}, json::array(),
+    AddChild(grave, guard({-12.4f, 0.12f, 25.7f}, 195));
+    AddChild(grave, Obj("Shovel", {-13.7f, 0.55f, 25.6f}, {8, 0, 12}, json::array(),
                         json::array({Obj("Shaft", {}, {}, json::array({Mesh("cylinder", {0.04f, 1.0f, 0.04f}, {0.3f, 0.22f, 0.14f}, "planks")})),
                                      Obj("Blade", {0, -0.55f, 0}, {}, json::array({Mesh("box", {0.24f, 0.3f, 0.02f}, {0.3f, 0.3f, 0.3f}, "metal")}))})));
 }
