@@ -818,7 +818,7 @@ json ItemSpots() {
 // big ones stand against walls, out of the lanes between the doors and the item spots. All of it is
 // static, so each look is one batch.
 
-const Rgb kGoreOld{0.24f, 0.03f, 0.025f};
+const Rgb kGoreOld{0.3f, 0.03f, 0.025f};
 const Rgb kRust{0.36f, 0.2f, 0.1f};
 const Rgb kTin{0.46f, 0.45f, 0.42f};
 const Rgb kBurlap{0.42f, 0.35f, 0.24f};
@@ -1836,6 +1836,9 @@ json SewerEnding() {
     }
     const float bottom = 3.2f + 0.8f * rungs;  // 8 s, the eye 1.6 m over the walkway
     rot.push_back(Key(bottom, {8, 0, 0}));
+    // Held a moment at the foot, so the turn's curve does not start it turning on the ladder.
+    pos.push_back(Key(bottom + 0.3f, {at.x, floorY + 1.6f, at.z - 0.25f}));
+    rot.push_back(Key(bottom + 0.3f, {8, 0, 0}));
     pos.push_back(Key(bottom + 1.6f, {at.x, floorY + 1.6f, at.z - 0.3f}));
     rot.push_back(Key(bottom + 1.6f, {6, 180, 0}));
     pos.push_back(Key(12, {at.x - 0.1f, floorY + 1.58f, at.z - 2.2f}));
