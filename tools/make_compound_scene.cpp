@@ -1893,8 +1893,8 @@ void DressDeathScenes(json& objects) {
     };
     AddChild(Must(objects, "DeathScenes/Death01"), guard({-13.35f, 0.1f, 8.75f}, -95));
     json& grave = Must(objects, "DeathScenes/Death02");
-    AddChild(grave, guard({-12.4f, 0.12f, 25.7f}, 195));
-    AddChild(grave, Obj("Shovel", {-13.7f, 0.55f, 25.6f}, {8, 0, 12}, json::array(),
+    AddChild(grave, guard({-12.15f, 0.1f, 25.15f}, 205));
+    AddChild(grave, Obj("Shovel", {-13.75f, 0.55f, 25.2f}, {8, 0, 12}, json::array(),
                         json::array({Obj("Shaft", {}, {}, json::array({Mesh("cylinder", {0.04f, 1.0f, 0.04f}, {0.3f, 0.22f, 0.14f}, "planks")})),
                                      Obj("Blade", {0, -0.55f, 0}, {}, json::array({Mesh("box", {0.24f, 0.3f, 0.02f}, {0.3f, 0.3f, 0.3f}, "metal")}))})));
 }
