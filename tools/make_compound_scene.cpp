@@ -824,6 +824,10 @@ const Rgb kTin{0.46f, 0.45f, 0.42f};
 const Rgb kBurlap{0.42f, 0.35f, 0.24f};
 const Rgb kStraw{0.44f, 0.39f, 0.26f};
 const Rgb kDarkIron{0.12f, 0.115f, 0.11f};
+// Few looks: each is a draw of the static batches in every view that takes in the house.
+const Rgb kCrockery{0.52f, 0.5f, 0.44f};
+const Rgb kMeat{0.42f, 0.14f, 0.09f};
+const Rgb kPickle{0.42f, 0.4f, 0.22f};
 
 json Prop(const std::string& name, V3 at, const char* mesh, V3 size, Rgb color, const char* texture = nullptr, V3 rot = {}) {
     return Obj(name, at, rot, json::array({Mesh(mesh, size, color, texture, true, texture ? 0.5f : 0)}));
@@ -888,11 +892,10 @@ json CellDressing(const std::string& cell, float zMid) {
 // a ladle over the sink, jars on a shelf, hams on hooks, and the butcher's block with its cleaver.
 json KitchenDressing() {
     json d = json::array();
-    const Rgb castIron{0.1f, 0.095f, 0.09f};
     // The range against the front wall east of the window, facing the doorway across the room.
     const float sx = -7.75f;
     json stove = Obj("Range", {sx, 0.55f, 6.56f}, {},
-                     json::array({Mesh("box", {0.9f, 0.9f, 0.7f}, castIron, "metal", true), BoxCol({0.9f, 0.9f, 0.7f})}));
+                     json::array({Mesh("box", {0.9f, 0.9f, 0.7f}, kDarkIron, "metal", true), BoxCol({0.9f, 0.9f, 0.7f})}));
     d.push_back(stove);
     d.push_back(Prop("Range Top", {sx, 1.02f, 6.56f}, "box", {0.96f, 0.04f, 0.76f}, kDarkIron, "metal"));
     // The firebox door left ajar: the coals are the warm thing a player sees first from the doorway.
@@ -906,14 +909,14 @@ json KitchenDressing() {
     d.push_back(Prop("Flue", {sx - 0.4f, 1.95f, 6.33f}, "cylinder", {0.16f, 1.9f, 0.16f}, kDarkIron, "metal"));
     d.push_back(Prop("Pot", {sx + 0.22f, 1.17f, 6.6f}, "cylinder", {0.32f, 0.26f, 0.32f}, kTin, "metal"));
     d.push_back(Prop("Pot Lid", {sx + 0.22f, 1.31f, 6.6f}, "cylinder", {0.33f, 0.02f, 0.33f}, kDarkIron, "metal"));
-    d.push_back(Prop("Kettle", {sx - 0.2f, 1.13f, 6.72f}, "sphere", {0.22f, 0.18f, 0.22f}, {0.2f, 0.19f, 0.17f}, "metal"));
-    d.push_back(Prop("Kettle Spout", {sx - 0.08f, 1.16f, 6.8f}, "cylinder", {0.03f, 0.14f, 0.03f}, {0.2f, 0.19f, 0.17f}, "metal", {40, 0, -45}));
+    d.push_back(Prop("Kettle", {sx - 0.2f, 1.13f, 6.72f}, "sphere", {0.22f, 0.18f, 0.22f}, kDarkIron, "metal"));
+    d.push_back(Prop("Kettle Spout", {sx - 0.08f, 1.16f, 6.8f}, "cylinder", {0.03f, 0.14f, 0.03f}, kDarkIron, "metal", {40, 0, -45}));
     // The sink let into the counter, between the spots where things are left on it.
-    d.push_back(Prop("Sink", {-6.5f, 1.01f, 8.55f}, "box", {0.5f, 0.03f, 0.6f}, {0.16f, 0.17f, 0.17f}, "metal"));
+    d.push_back(Prop("Sink", {-6.5f, 1.01f, 8.55f}, "box", {0.5f, 0.03f, 0.6f}, kDarkIron, "metal"));
     d.push_back(Prop("Sink Rim", {-6.5f, 1.03f, 8.55f}, "box", {0.56f, 0.015f, 0.66f}, kTin, "metal"));
     d.push_back(Prop("Sink Tap", {-6.24f, 1.2f, 8.55f}, "cylinder", {0.04f, 0.36f, 0.04f}, kTin, "metal"));
     d.push_back(Prop("Sink Spout", {-6.3f, 1.36f, 8.55f}, "cylinder", {0.035f, 0.22f, 0.035f}, kTin, "metal", {0, 0, 90}));
-    d.push_back(Prop("Plates", {-6.5f, 1.04f, 7.98f}, "cylinder", {0.24f, 0.06f, 0.24f}, {0.55f, 0.53f, 0.47f}));
+    d.push_back(Prop("Plates", {-6.5f, 1.04f, 7.98f}, "cylinder", {0.24f, 0.06f, 0.24f}, kCrockery));
     // A rail of pans, a ladle and a knife over the sink.
     d.push_back(Prop("Pan Rail", {-6.2f, 1.9f, 8.55f}, "box", {0.03f, 0.03f, 1.4f}, kDarkIron, "metal"));
     const struct {
@@ -927,14 +930,14 @@ json KitchenDressing() {
     }
     d.push_back(Prop("Ladle", {-6.22f, 1.67f, 8.8f}, "cylinder", {0.02f, 0.4f, 0.02f}, kTin, "metal"));
     d.push_back(Prop("Ladle Bowl", {-6.24f, 1.45f, 8.8f}, "sphere", {0.1f, 0.06f, 0.1f}, kTin, "metal"));
-    d.push_back(Prop("Knife", {-6.22f, 1.68f, 8.3f}, "box", {0.01f, 0.26f, 0.04f}, {0.5f, 0.5f, 0.48f}, "metal"));
+    d.push_back(Prop("Knife", {-6.22f, 1.68f, 8.3f}, "box", {0.01f, 0.26f, 0.04f}, kTin, "metal"));
     // Jars and tins on a shelf over the range.
     d.push_back(Prop("Shelf", {-7.4f, 1.7f, 6.32f}, "box", {1.0f, 0.04f, 0.26f}, kBoards, "planks"));
-    const Rgb jars[] = {{0.42f, 0.4f, 0.22f}, {0.3f, 0.18f, 0.1f}, {0.5f, 0.46f, 0.38f}, kRust, {0.25f, 0.32f, 0.22f}};
+    const Rgb jars[] = {kPickle, kRust, kPickle, kRust, kPickle};
     for (int i = 0; i < 5; ++i) {
         const float h = 0.14f + 0.05f * static_cast<float>(i % 3);
         d.push_back(Prop("Jar " + std::to_string(i), {-7.8f + 0.2f * static_cast<float>(i), 1.72f + h * 0.5f, 6.32f}, "cylinder", {0.11f, h, 0.11f}, jars[i],
-                         i == 3 ? "metal" : nullptr));
+                         i % 2 ? "metal" : nullptr));
     }
     // Two hams and a string of sausages from a hook rail under the ceiling, above head height,
     // where the view through the door reaches past the open leaf.
@@ -942,20 +945,20 @@ json KitchenDressing() {
     for (int i = 0; i < 2; ++i) {
         const float z = 9.45f + 0.6f * static_cast<float>(i);
         d.push_back(Prop("Hook " + std::to_string(i), {-7.6f, 2.64f, z}, "cylinder", {0.015f, 0.24f, 0.015f}, kDarkIron, "metal"));
-        d.push_back(Prop("Ham " + std::to_string(i), {-7.6f, 2.34f, z}, "sphere", {0.22f, 0.42f, 0.26f}, {0.42f, 0.16f, 0.1f}, nullptr, {i ? 8.0f : -6.0f, 0, 0}));
-        d.push_back(Prop("Ham Bone " + std::to_string(i), {-7.6f, 2.56f, z}, "cylinder", {0.05f, 0.1f, 0.05f}, {0.62f, 0.58f, 0.48f}));
+        d.push_back(Prop("Ham " + std::to_string(i), {-7.6f, 2.34f, z}, "sphere", {0.22f, 0.42f, 0.26f}, kMeat, nullptr, {i ? 8.0f : -6.0f, 0, 0}));
+        d.push_back(Prop("Ham Bone " + std::to_string(i), {-7.6f, 2.56f, z}, "cylinder", {0.05f, 0.1f, 0.05f}, kCrockery));
     }
     for (int i = 0; i < 4; ++i)
-        d.push_back(Prop("Sausage " + std::to_string(i), {-7.6f, 2.62f - 0.13f * static_cast<float>(i), 9.75f}, "capsule", {0.05f, 0.14f, 0.05f}, {0.3f, 0.12f, 0.08f}));
+        d.push_back(Prop("Sausage " + std::to_string(i), {-7.6f, 2.62f - 0.13f * static_cast<float>(i), 9.75f}, "capsule", {0.05f, 0.14f, 0.05f}, kMeat));
     // On the table, away from the spot things are left on: a board with meat on it and the cleaver
     // beside, a bowl, a bottle; blood dried on the board and on the tiles below.
-    d.push_back(Prop("Board", {-9.05f, 0.855f, 8.4f}, "box", {0.5f, 0.03f, 0.32f}, {0.4f, 0.3f, 0.18f}, "planks", {0, 8, 0}));
+    d.push_back(Prop("Board", {-9.05f, 0.855f, 8.4f}, "box", {0.5f, 0.03f, 0.32f}, kBoards, "planks", {0, 8, 0}));
     d.push_back(Prop("Board Blood", {-9.0f, 0.872f, 8.42f}, "plane", {0.34f, 0, 0.22f}, kGoreOld, nullptr, {0, 20, 0}));
-    d.push_back(Prop("Meat", {-9.1f, 0.9f, 8.38f}, "sphere", {0.26f, 0.09f, 0.18f}, {0.45f, 0.1f, 0.08f}, nullptr, {0, 25, 0}));
-    d.push_back(Prop("Cleaver", {-8.98f, 0.88f, 8.15f}, "box", {0.2f, 0.012f, 0.12f}, {0.42f, 0.42f, 0.4f}, "metal", {0, -15, 0}));
+    d.push_back(Prop("Meat", {-9.1f, 0.9f, 8.38f}, "sphere", {0.26f, 0.09f, 0.18f}, kMeat, nullptr, {0, 25, 0}));
+    d.push_back(Prop("Cleaver", {-8.98f, 0.88f, 8.15f}, "box", {0.2f, 0.012f, 0.12f}, kTin, "metal", {0, -15, 0}));
     d.push_back(Prop("Cleaver Handle", {-8.8f, 0.885f, 8.11f}, "cylinder", {0.035f, 0.14f, 0.035f}, kDarkIron, nullptr, {0, -15, 90}));
-    d.push_back(Prop("Bowl", {-10.0f, 0.89f, 8.45f}, "sphere", {0.22f, 0.1f, 0.22f}, {0.5f, 0.47f, 0.4f}));
-    d.push_back(Prop("Bottle", {-9.3f, 0.98f, 7.92f}, "cylinder", {0.08f, 0.28f, 0.08f}, {0.12f, 0.2f, 0.12f}));
+    d.push_back(Prop("Bowl", {-10.0f, 0.89f, 8.45f}, "sphere", {0.22f, 0.1f, 0.22f}, kCrockery));
+    d.push_back(Prop("Bottle", {-9.3f, 0.98f, 7.92f}, "cylinder", {0.08f, 0.28f, 0.08f}, kPickle));
     d.push_back(Prop("Floor Blood", {-8.7f, 0.104f, 8.9f}, "plane", {0.9f, 0, 0.6f}, kGoreOld, nullptr, {0, 25, 0}));
     return Obj("Kitchen Dressing", {}, {}, json::array(), d);
 }
@@ -983,9 +986,9 @@ json StorageDressing() {
                   {0, -17.35f, 0.35f, 0.45f, "box", {0.42f, 0.1f, 0.06f}, "metal"}, {0, -16.75f, 0.45f, 0.3f, "box", card, "planks"},
                   {1, -18.45f, 0.18f, 0.22f, "cylinder", kRust, "metal"},      {1, -18.2f, 0.18f, 0.22f, "cylinder", {0.3f, 0.3f, 0.32f}, "metal"},
                   {1, -17.9f, 0.18f, 0.22f, "cylinder", kRust, "metal"},       {1, -17.3f, 0.6f, 0.32f, "box", card, "planks"},
-                  {1, -16.7f, 0.4f, 0.18f, "box", {0.5f, 0.12f, 0.08f}, "metal"}, {2, -18.3f, 0.5f, 0.16f, "cylinder", {0.4f, 0.34f, 0.22f}, nullptr},
-                  {2, -17.6f, 0.5f, 0.4f, "box", card, "planks"},              {2, -16.85f, 0.12f, 0.3f, "cylinder", {0.22f, 0.28f, 0.2f}, nullptr},
-                  {2, -16.65f, 0.12f, 0.26f, "cylinder", {0.22f, 0.28f, 0.2f}, nullptr}, {3, -18.2f, 0.7f, 0.25f, "box", card, "planks"},
+                  {1, -16.7f, 0.4f, 0.18f, "box", {0.42f, 0.1f, 0.06f}, "metal"}, {2, -18.3f, 0.5f, 0.16f, "cylinder", kPickle, nullptr},
+                  {2, -17.6f, 0.5f, 0.4f, "box", card, "planks"},              {2, -16.85f, 0.12f, 0.3f, "cylinder", kPickle, nullptr},
+                  {2, -16.65f, 0.12f, 0.26f, "cylinder", kPickle, nullptr}, {3, -18.2f, 0.7f, 0.25f, "box", card, "planks"},
                   {3, -17.2f, 0.4f, 0.3f, "box", {0.3f, 0.3f, 0.32f}, "metal"}};
     int n = 0;
     for (const auto& t : things) {
@@ -1000,8 +1003,8 @@ json StorageDressing() {
     d.push_back(Prop("Sack 1", {-17.1f, 0.3f, 19.5f}, "sphere", {0.5f, 0.45f, 0.45f}, kBurlap, "dirt", {0, -30, -8}));
     d.push_back(Prop("Sack Tie", {-17.55f, 0.66f, 19.45f}, "cylinder", {0.1f, 0.08f, 0.1f}, kBurlap, "dirt"));
     // A board of tools over the crates, where the view from the door passes the wardrobe.
-    d.push_back(Prop("Tool Board", {-18.85f, 1.6f, 19.8f}, "box", {1.1f, 0.8f, 0.03f}, {0.3f, 0.24f, 0.16f}, "planks"));
-    d.push_back(Prop("Saw", {-19.2f, 1.62f, 19.77f}, "box", {0.45f, 0.14f, 0.01f}, {0.45f, 0.45f, 0.43f}, "metal", {0, 0, -8}));
+    d.push_back(Prop("Tool Board", {-18.85f, 1.6f, 19.8f}, "box", {1.1f, 0.8f, 0.03f}, kBoards, "planks"));
+    d.push_back(Prop("Saw", {-19.2f, 1.62f, 19.77f}, "box", {0.45f, 0.14f, 0.01f}, kTin, "metal", {0, 0, -8}));
     d.push_back(Prop("Saw Handle", {-18.93f, 1.66f, 19.77f}, "box", {0.1f, 0.12f, 0.02f}, kBoards, "planks"));
     d.push_back(Prop("Hammer", {-18.65f, 1.6f, 19.77f}, "box", {0.03f, 0.35f, 0.02f}, kBoards, "planks"));
     d.push_back(Prop("Hammer Head", {-18.65f, 1.78f, 19.77f}, "box", {0.14f, 0.05f, 0.04f}, kDarkIron, "metal"));
