@@ -206,7 +206,7 @@ void MenuManager::Start() {
     });
     if (QualityProbe::Wanted()) {
         engine::Ref<MenuManager> self = this;
-        StartCoroutine(QualityProbe::Run([self](int) {
+        StartCoroutine(qualityProbe.Run([self](int) {
             if (MenuManager* m = self.get()) m->ApplyStoredQuality();
         }));
     } else {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/QualityProbe.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
 #include "platform/render/RenderPipeline.h"
@@ -169,6 +170,8 @@ public:
     const std::shared_ptr<engine::AsyncLoad>& gameLoad() const { return gameLoad_; }
 
 private:
+    QualityProbe qualityProbe;  // holds the first launch's timing coroutine
+
     void ShowMessage(const std::string& message);
     void SlideIn(engine::UIRect* page);
     void SetAllPagesInteractable(bool on);

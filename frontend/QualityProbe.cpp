@@ -37,7 +37,7 @@ int QualityProbe::PickLevel(double menuMs) {
     return 0;
 }
 
-engine::Sequence QualityProbe::Run(std::function<void(int)> done) {
+engine::Sequence QualityProbe::Run(std::function<void(int)> done) const {
     auto* rs = engine::RenderSystem::Get();
     const bool vsync = rs && rs->vsync();
     const int cap = rs ? rs->targetFrameRate() : -1;

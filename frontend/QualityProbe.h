@@ -26,8 +26,9 @@ public:
     static int PickLevel(double menuMs);
 
     // Times the frames (vsync and the frame cap off meanwhile, put back after), stores the
-    // picked level under "Quality" and calls `done` with it.
-    static engine::Sequence Run(std::function<void(int)> done);
+    // picked level under "Quality" and calls `done` with it. A member, not static: clang 14's
+    // sanitizer build cannot emit a free coroutine here ("difference across sections").
+    engine::Sequence Run(std::function<void(int)> done) const;
 };
 
 }  // namespace captive
