@@ -153,7 +153,9 @@ TEST_F(News, every_answer_the_page_cannot_list_gives_its_text_and_leaves_the_bad
         OpenPage();
         EXPECT_TRUE(panel()->newsBoxes.empty());
         Step(1);
-        EXPECT_EQ(Find(kList + "/Content")->transform().childCount(), 1);
+        // The reopened page's own check may already have answered within that frame on a slow
+        // machine: what is there is the template and the new boxes, never an old one.
+        EXPECT_EQ(Find(kList + "/Content")->transform().childCount(), 1 + panel()->newsBoxes.size());
         engine_.reset();
     }
 }
