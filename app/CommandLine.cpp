@@ -45,6 +45,7 @@ std::string UsageText() {
   --log-file FILE         also write the log to FILE
   --log-level LEVEL       info, warning or error
   --autoplay ROUTE        the player bot escapes by gate, heli or sewer
+  --autoplay-skill S      plain (walks its route) or careful (listens for the guard, hides, breaks his sight)
   --race ROOM             join the rooms service's room ROOM (host it if none), get ready and
                           race; the run ends on the race's result (with --autoplay, the bot races)
   --screenshot FILE       save a PNG of the last frame (with --frames)
@@ -134,6 +135,9 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--autoplay") {
             if (!value(o.autoplay) || (o.autoplay != "gate" && o.autoplay != "heli" && o.autoplay != "sewer"))
                 return fail("--autoplay needs gate, heli or sewer");
+        } else if (a == "--autoplay-skill") {
+            if (!value(o.autoplaySkill) || (o.autoplaySkill != "plain" && o.autoplaySkill != "careful"))
+                return fail("--autoplay-skill needs plain or careful");
         } else if (a == "--screenshot") {
             if (!value(o.screenshot)) return fail("--screenshot needs a file");
         } else {

@@ -26,6 +26,7 @@ struct Options {
     std::vector<PrefAssignment> prefs;
     std::string dataDir, userDir, traceFile, logFile, logLevel;
     std::string autoplay;       // gate | heli | sewer
+    std::string autoplaySkill = "plain";  // plain | careful
     std::string screenshot;
     bool analyticsReport = false;
     std::vector<std::pair<std::string, std::string>> settings;  // --set key=value

@@ -99,7 +99,7 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
             error = "unknown autoplay route '" + options.autoplay + "' (gate, heli or sewer)";
             return false;
         }
-        engine.AddSystem(std::make_unique<autoplay::AutoplayBot>(route));
+        engine.AddSystem(std::make_unique<autoplay::AutoplayBot>(route, options.autoplaySkill == "careful"));
     }
     // Draws in the debug GUI frame the UI system opens, so it comes after it.
     engine.AddSystem(std::make_unique<AdOverlaySystem>());

@@ -13,6 +13,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Reflect.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 #include "platform/navigation/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -104,6 +105,12 @@ void EnemyAI::Update() {
     if (state == "find") findState(agent);
     if (state == "heard") heardState(agent);
     if (state == "sawHiding") sawHidingState(agent);
+    // Pacing and the autoplay's ladders are read off these lines (when the guard first chases, hears).
+    if (state != tracedState_ && engine::Trace::active()) {
+        tracedState_ = state;
+        const engine::Vec3 at = transform().position();
+        engine::Trace::Emit("enemy_state", {{"state", state}, {"x", at.x}, {"z", at.z}});
+    }
 }
 
 bool EnemyAI::heldUp(engine::NavMeshAgent* agent) {

@@ -114,6 +114,7 @@ private:
     float replanIn_ = 0;
     bool pullingOut_ = false;
     engine::Ref<doorControl> doorAhead_;
+    std::string tracedState_;  // the last state written to the trace
 };
 
 }  // namespace captive

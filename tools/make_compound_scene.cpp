@@ -653,16 +653,19 @@ json ScorpionCorner() {
     sewer["children"] = json::array({Obj("Grate", {0, 0.04f, 0}, {}, json::array({Mesh("box", {1.1f, 0.03f, 0.08f}, kIron, "metal")})),
                                      Obj("Grate 2", {0, 0.04f, 0}, {0, 90, 0}, json::array({Mesh("box", {1.1f, 0.03f, 0.08f}, kIron, "metal")}))});
     a.push_back(sewer);
-    // The scorpion, its start and patrol points, the volume in which it sees the player.
+    // The scorpion, its start and patrol points, the volume in which it sees the player: one group,
+    // which the difficulties without the scorpion switch off, leaving the corner and its sewer.
+    json hz = json::array();
     json sc = Instance("scorpion", "scorpion", {21, 0, 24}, 200);
     sc["components"] = json::array({{{"type", "Animator"}, {"controller", "scorpion"}}});
-    a.push_back(sc);
-    a.push_back(Point("ScorpionPoint", {21, 0, 24}, 200));
+    hz.push_back(sc);
+    hz.push_back(Point("ScorpionPoint", {21, 0, 24}, 200));
     json pts = json::array();
     const V3 patrol[] = {{17, 0, 17}, {24.8f, 0, 15.3f}, {27, 0, 23}, {22, 0, 28}, {16.5f, 0, 26.5f}, {21, 0, 20}};
     for (int i = 0; i < 6; ++i) pts.push_back(Point("Point " + std::to_string(i), patrol[i]));
-    a.push_back(Obj("ScorpionPatrol", {}, {}, json::array(), pts));
-    a.push_back(Volume("ScorpionSight", "ScorpionSight", {22, 1, 22}, {15.6f, 2, 15.6f}));
+    hz.push_back(Obj("ScorpionPatrol", {}, {}, json::array(), pts));
+    hz.push_back(Volume("ScorpionSight", "ScorpionSight", {22, 1, 22}, {15.6f, 2, 15.6f}));
+    a.push_back(Obj("Scorpion", {}, {}, json::array(), hz));
     a.push_back(Obj("Corner Glow", {24.5f, 1.2f, 25}, {}, json::array({PointLight({0.55f, 0.7f, 0.45f}, 0.8f, 6)})));
     return Obj("scorpionArea", {}, {}, json::array(), a);
 }
@@ -759,7 +762,9 @@ json FloorVolumes() {
 
 json CrackingPoints() {
     json c = json::array();
-    const V3 at[] = {{-13, 0.5f, 11.5f}, {-13, 0.5f, 17.5f}, {-13, 0.5f, 5.2f}, {-9, 0.5f, 14.5f}};
+    // Not on the first steps out of the cells, which would call him before the day has begun: in the
+    // far end of the corridor, the storage room and his own room, where a player goes later.
+    const V3 at[] = {{-17, 0.5f, 18.2f}, {-13, 0.5f, 17.5f}, {-8.2f, 0.5f, 17.2f}, {-9, 0.5f, 14.5f}};
     for (int i = 0; i < 4; ++i) c.push_back(Volume("CrackingPoint " + std::to_string(i), "CrackingPoint", at[i], {1.2f, 1, 1.0f}));
     return Obj("CrackingPoints", {}, {}, json::array(), c);
 }
@@ -767,8 +772,10 @@ json CrackingPoints() {
 json Points() {
     json p = json::array();
     p.push_back(Point("PlayerPoint", {-17.5f, 1.0f, 8.5f}, 90));  // on the floor of cell 1
-    p.push_back(Point("EnemyStartPoint", {-9, 0.1f, 16}, 180));
-    p.push_back(Point("EnemyPoint", {-9, 0.1f, 17.5f}, 180));     // where he comes back after a shot
+    // He starts each day across the yard, so the player wakes with a head start: about half a
+    // minute before he can walk or run back to the cells.
+    p.push_back(Point("EnemyStartPoint", {24, 0.1f, -24}, 315));
+    p.push_back(Point("EnemyPoint", {24, 0.1f, -22}, 315));       // where he comes back after a shot
     json patrol = json::array();
     const V3 route[] = {{-13, 0.1f, 8},  {-13, 0.1f, 18}, {-9, 0.1f, 14}, {-13, 0, 2},   {0, 0, -22}, {-20, 0, -18},
                         {-24, 0, 6},     {-10, 0, 24},    {6, 0, 20},     {10, 0, 4},    {14, 0, -6},  {-4, 0, -6}};
@@ -1100,7 +1107,7 @@ json Paths(const std::string& prefix, int n) {
 
 const char* const kEnemy = "enemy";
 const char* const kEyes = "enemy/Hips/Spine/Head/Eyes";
-const char* const kScorpion = "scorpionArea/scorpion";
+const char* const kScorpion = "scorpionArea/Scorpion/scorpion";
 const char* const kEnemyDoor = "House/Doors/EnemyDoor/Hinge";
 
 // The door leaves swing on their hinges: the hinge carries the door's collider (the leaf's own is
@@ -1202,7 +1209,7 @@ void WireScorpion(json& objects) {
                                    {{"type", "Animator"}, {"controller", "scorpion"}},
                                    {{"type", "AudioSource"}, {"playOnAwake", false}},
                                    {{"type", "scorpionAI"}, {"target", "Player"}, {"attackDistance", 1.2},
-                                    {"navPos", Paths("scorpionArea/ScorpionPatrol/Point ", 6)}}});
+                                    {"navPos", Paths("scorpionArea/Scorpion/ScorpionPatrol/Point ", 6)}}});
 }
 
 void WirePlayer(json& objects) {
@@ -1236,7 +1243,7 @@ void WirePlayer(json& objects) {
 // The game manager and the scene-wide controllers.
 void WireManager(json& objects) {
     objects.push_back({{"name", "Difficulty"},
-                       {"components", json::array({{{"type", "difficultyControl"}, {"enemy", kEnemy}, {"CrackingPoints", "CrackingPoints"}, {"scorpionArea", "scorpionArea"}}})}});
+                       {"components", json::array({{{"type", "difficultyControl"}, {"enemy", kEnemy}, {"CrackingPoints", "CrackingPoints"}, {"scorpionArea", "scorpionArea/Scorpion"}}})}});
     objects.push_back({{"name", "ReferenceController"},
                        {"components", json::array({{{"type", "ReferenceObj"}, {"EnemyObj", kEnemy}, {"playerHead", "Player/Head"}, {"fillBtn", "Canvas/FillBtn"},
                                                     {"mainGate", "Gate/MainGate"}}})}});
@@ -1251,7 +1258,7 @@ void WireManager(json& objects) {
                        {{"type", "AudioSource"}, {"playOnAwake", false}, {"clip", "CaptureSting"}},
                        {{"type", "startDay"}, {"controllers", "Canvas/Controls"}, {"hideBtn", "Canvas/Controls/HideBtn"}, {"enemy", kEnemy}, {"scorpion", kScorpion},
                         {"player", "Player"}, {"playerHeadPos", json::array({0, 0.7, 0})}, {"playerPoint", "Points/PlayerPoint"},
-                        {"enemyPoint", "Points/EnemyStartPoint"}, {"scorpionPoint", "scorpionArea/ScorpionPoint"}, {"dayText", "Canvas/DayText"},
+                        {"enemyPoint", "Points/EnemyStartPoint"}, {"scorpionPoint", "scorpionArea/Scorpion/ScorpionPoint"}, {"dayText", "Canvas/DayText"},
                         {"forwardSpeedStand", 4}, {"backwardSpeedStand", 2.5}, {"sideSpeedStand", 3}, {"forwardSpeedCrouch", 2},
                         {"backwardSpeedCrouch", 1.5}, {"sideSpeedCrouch", 1.5}},
                        {{"type", "playerCaught"}, {"enemy", kEnemy}, {"scorpion", kScorpion}, {"player", "Player"}, {"endScreen", "Canvas/EndScreen"},

@@ -8,7 +8,7 @@ using app::ParseCommandLine;
 TEST(CommandLine, parses_a_headless_run_with_typed_prefs) {
     auto r = ParseCommandLine({"--headless", "--scene", "1", "--seed", "7", "--sim-seconds", "600", "--pref",
                                "Difficulty=Hard", "--pref", "Quality=int:2", "--pref", "Sens=float:0.5",
-                               "--pref", "Name=str:int:x", "--trace", "t.jsonl", "--autoplay", "heli"});
+                               "--pref", "Name=str:int:x", "--trace", "t.jsonl", "--autoplay", "heli", "--autoplay-skill", "careful"});
     ASSERT_TRUE(r.options) << r.error;
     const auto& o = *r.options;
     EXPECT_TRUE(o.headless);
@@ -21,6 +21,7 @@ TEST(CommandLine, parses_a_headless_run_with_typed_prefs) {
     EXPECT_FLOAT_EQ(std::get<float>(o.prefs[2].value), 0.5f);
     EXPECT_EQ(std::get<std::string>(o.prefs[3].value), "int:x");
     EXPECT_EQ(o.autoplay, "heli");
+    EXPECT_EQ(o.autoplaySkill, "careful");
     EXPECT_EQ(o.traceFile, "t.jsonl");
 }
 
@@ -35,7 +36,7 @@ TEST(CommandLine, refuses_bad_arguments_with_a_message) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},        {"--seed"},           {"--seed", "x"},         {"--frames", "0"},
         {"--sim-seconds", "-1"}, {"--dt", "2"},        {"--pref", "novalue"},   {"--pref", "Q=int:2.5"},
-        {"--pref", "=x"},        {"--autoplay", "car"}, {"--log-level", "loud"}, {"--scene", "-3"},
+        {"--pref", "=x"},        {"--autoplay", "car"}, {"--autoplay-skill", "bold"}, {"--log-level", "loud"}, {"--scene", "-3"},
         {"--headless", "--screenshot", "a.png"},
         // Checked as the float the loop steps by: 1e-50 is 0 there, and the run would never end.
         {"--dt", "1e-50"},       {"--dt", "0"},        {"--dt", "1e-5"},        {"--dt", "nan"},

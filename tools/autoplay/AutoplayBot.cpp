@@ -123,7 +123,7 @@ const char* EndScreen(Route r) {
 }
 }  // namespace
 
-AutoplayBot::AutoplayBot(Route route) : route_(route) {
+AutoplayBot::AutoplayBot(Route route, bool careful) : route_(route), careful_(careful) {
     trailEvery_ = engine::Settings::GetFloat("autoplay.trail", 0);
     hook_ = engine::Engine::Get().AddPreUpdateHook([this] { Frame(); });
     // Not a place to emit trace lines: the listener runs inside the trace's own emit.
@@ -455,7 +455,7 @@ bool AutoplayBot::LookAt(Vec3 point, float maxStepDeg) {
     return std::abs(WrapDegrees(wantYaw - yaw)) < kAimTolerance && std::abs(wantPitch - pitch) < kAimTolerance;
 }
 
-void AutoplayBot::WalkTo(Vec3 target) {
+void AutoplayBot::WalkTo(Vec3 target, float axis) {
     const Vec3 body = fpc_->transform().position();
     auto* nav = engine::NavigationSystem::Current();
     if (!havePath_ || Horizontal(target, pathTarget_) > 1.0f) {
@@ -481,7 +481,7 @@ void AutoplayBot::WalkTo(Vec3 target) {
     const Vec3 bodyFwd = fpc_->mouseLook.characterTargetRot() * Vec3::Forward();
     const float yawErr = std::abs(WrapDegrees(std::atan2(corner.x - body.x, corner.z - body.z) * kRadToDeg -
                                               std::atan2(bodyFwd.x, bodyFwd.z) * kRadToDeg));
-    engine::Input::SimulateAxis("Vertical", yawErr > 50 ? 0.0f : kWalkAxis);
+    engine::Input::SimulateAxis("Vertical", yawErr > 50 ? 0.0f : axis);
     engine::Input::SimulateAxis("Horizontal", 0);
 }
 
@@ -496,6 +496,8 @@ void AutoplayBot::Frame() {
         engine::Input::SimulateKey(engine::Key::T, false);
         tHeld_ = false;
     }
+    for (engine::Key k : keysHeld_) engine::Input::SimulateKey(k, false);
+    keysHeld_.clear();
     if (gameOver_) {
         GiveUp("the game ended in a death scene");
         return;
@@ -561,6 +563,12 @@ void AutoplayBot::Frame() {
     if (!fpc_->enabled() || !fpc_->m_CanMove) {
         Stand();
         sinceProgress_ = 0;
+        return;
+    }
+    if (careful_ && Careful(dt)) {
+        // The route's walk starts afresh from wherever the flight ended.
+        sinceProgress_ = 0;
+        havePath_ = haveStand_ = false;
         return;
     }
     Act(g, dt);
@@ -640,6 +648,7 @@ void AutoplayBot::Act(const Goal& g, float dt) {
     }
     if (g.kind == Goal::Kind::Drop) {
         Stand();
+        if (careful_ && GuardNear()) return;  // a fall is a noise: wait until he has gone
         engine::Input::SimulateKey(engine::Key::T, true);  // held for one frame: DropItem once
         tHeld_ = true;
         cooldown_ = 0.2f;

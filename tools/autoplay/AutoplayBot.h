@@ -8,6 +8,12 @@
 // point from which the interaction ray meets the object it wants, as a player would step round
 // to see into a cart or over a well's rim; a door whose open leaf cuts a narrow doorway off the
 // mesh is shut first and opened again on the way through.
+//
+// The careful skill (`--autoplay-skill careful`) plays as a wary player does: it listens for the
+// guard's steps and watches for him, runs out of his sight and hides while he chases, crouches by
+// the cracking floors and keeps its hands full while he is near (a dropped item is a noise). It
+// knows only what a player could: where the guard is while he is heard or in sight, and the
+// chase music.
 #pragma once
 
 #include <string>
@@ -17,6 +23,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
+#include "platform/input/Key.h"
 
 namespace captive {
 class Interaction;
@@ -49,7 +56,7 @@ struct Goal {
 
 class AutoplayBot final : public engine::System {
 public:
-    explicit AutoplayBot(Route route);
+    explicit AutoplayBot(Route route, bool careful = false);
     ~AutoplayBot() override;
     const char* name() const override { return "autoplay"; }
 
@@ -61,7 +68,17 @@ public:
     // After this many re-plans without progress the bot gives up.
     static constexpr int kMaxReplans = 3;
 
+    // Careful play: the guard is heard within this distance; closer than kDanger in sight, or
+    // chasing, he is fled from; hidden, the bot comes out after kCalmSeconds without him near.
+    static constexpr float kHearRange = 14;
+    static constexpr float kDanger = 15;
+    static constexpr float kSafeDistance = 12;
+    static constexpr float kCalmSeconds = 4;
+    static constexpr float kCrackReach = 2.5f;
+    static constexpr float kDropRange = 12;
+
     Route route() const { return route_; }
+    bool careful() const { return careful_; }
     bool endingStarted() const { return endingStarted_; }
     bool gaveUp() const { return gaveUp_; }
     // The process exit code once the run is over: 0 when the route's ending started, else 1
@@ -76,7 +93,14 @@ private:
     bool FindPlayer();
     void ResetDrive();
     void Act(const Goal& g, float dt);
-    void WalkTo(engine::Vec3 target);
+    void WalkTo(engine::Vec3 target, float axis = 0.6f);
+    // The careful skill's frame: true when it drove the inputs (the route waits this frame).
+    bool Careful(float dt);
+    // Where to run from the guard: a hiding place or hole he cannot reach first, else a point out of his way.
+    bool ChooseRefuge(engine::Vec3 guard);
+    // The guard is near enough to hear an item fall and come (careful only).
+    bool GuardNear() const;
+    void PressKey(engine::Key k);
     // Turns towards `point`; true once the view is within a small angle of it.
     bool LookAt(engine::Vec3 point, float maxStepDeg);
     void PressE();
@@ -95,6 +119,16 @@ private:
     captive::doorControl* DoorCuttingPath(engine::Vec3 end) const;
 
     Route route_;
+    bool careful_ = false;
+    enum class Wary { Calm, Flee, Hidden };
+    Wary wary_ = Wary::Calm;
+    engine::Vec3 refuge_{};
+    bool refugeHides_ = false;   // the refuge is a hiding place (R once there), not a hole or a spot
+    float refugeAge_ = 0;
+    float calm_ = 0;
+    float fled_ = 0;             // seconds in the current flight
+    std::vector<engine::Key> keysHeld_;
+    float keyWait_ = 0;
     int hook_ = 0;
     int traceListener_ = 0;
     bool endingStarted_ = false;

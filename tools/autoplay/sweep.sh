@@ -3,10 +3,13 @@
 #
 #   tools/autoplay/sweep.sh [--captive BIN] [--scene N|FILE] [--difficulty D] [--mode Classic|Nightmare]
 #                           [--seeds FIRST-LAST] [--sim-seconds S] [--routes "gate heli sewer"] [--test-layout]
+#                           [--skill plain|careful] [--jobs N]
 #
 # --mode sets the "GameMode" preference (scene 2 is played in "Nightmare"); --test-layout plays a copy
 # of the data folder whose item placer uses its fixed test layout. Each line: exit code, simulated
 # seconds at the last trace line, wall seconds, captures and, for a run that did not escape, why.
+# --skill picks the bot's play (--autoplay-skill); --jobs runs that many games at once (at most 4,
+# the machine is shared), the lines still in route and seed order.
 #
 # Exit 0 when every run escaped (on "Practice" each must); on other difficulties a run may be caught, so
 # there only a crash (exit code other than 0 or 1) fails the sweep. Not run by CI: it takes minutes on the compound.
@@ -20,6 +23,8 @@ testLayout=0
 seeds=1-20
 sim=1800
 routes="gate heli sewer"
+skill=plain
+jobs=1
 while [ $# -gt 0 ]; do
   case "$1" in
     --captive) captive="$2"; shift 2 ;;
@@ -30,10 +35,13 @@ while [ $# -gt 0 ]; do
     --seeds) seeds="$2"; shift 2 ;;
     --sim-seconds) sim="$2"; shift 2 ;;
     --routes) routes="$2"; shift 2 ;;
+    --skill) skill="$2"; shift 2 ;;
+    --jobs) jobs="$2"; shift 2 ;;
     *) echo "sweep.sh: unknown argument '$1'" >&2; exit 2 ;;
   esac
 done
 [ -x "$captive" ] || { echo "sweep.sh: no program at $captive (build it, or pass --captive)" >&2; exit 2; }
+case "$jobs" in [1-4]) ;; *) echo "sweep.sh: --jobs takes 1 to 4" >&2; exit 2 ;; esac
 first="${seeds%-*}"; last="${seeds#*-}"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 dataArgs=()
@@ -61,24 +69,38 @@ for name in os.listdir(sys.argv[1]):
 PY
   dataArgs=(--data-dir "$work/data")
 fi
+# One game: its line into $work/$route-$seed.line, its exit code into .rc.
+play() {
+  local route=$1 seed=$2 user="$work/$1-$2"
+  mkdir -p "$user"
+  local started; started=$(date +%s.%N)
+  "$captive" --headless "${dataArgs[@]}" --scene "$scene" --seed "$seed" --sim-seconds "$sim" --autoplay "$route" \
+    --autoplay-skill "$skill" --pref Difficulty="$difficulty" --pref GameMode="$mode" --pref Language=EN \
+    --user-dir "$user" --trace "$user/trace.jsonl" >"$user/log" 2>&1
+  local rc=$?
+  local wall; wall=$(echo "$(date +%s.%N) - $started" | bc)
+  local caps; caps=$(grep -c '"event":"captured"' "$user/trace.jsonl" 2>/dev/null)
+  local t; t=$(tail -n 1 "$user/trace.jsonl" 2>/dev/null | grep -o '"t":[0-9.]*' | cut -d: -f2)
+  local why; why=$(grep -E 'autoplay: (gave up|the time ran out)' "$user/log" | head -n 1)
+  printf '%-6s seed %3s  exit %s  sim %7.1f s  wall %5.1f s  captures %s  %s\n' "$route" "$seed" "$rc" "${t:-0}" "$wall" "${caps:-0}" "$why" >"$user.line"
+  echo "$rc" >"$user.rc"
+}
+for route in $routes; do
+  for seed in $(seq "$first" "$last"); do
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+    play "$route" "$seed" &
+  done
+done
+wait
 escaped=0; failed=0; crashed=0
 for route in $routes; do
   for seed in $(seq "$first" "$last"); do
-    user="$work/$route-$seed"; mkdir -p "$user"
-    started=$(date +%s.%N)
-    "$captive" --headless "${dataArgs[@]}" --scene "$scene" --seed "$seed" --sim-seconds "$sim" --autoplay "$route" \
-      --pref Difficulty="$difficulty" --pref GameMode="$mode" --pref Language=EN \
-      --user-dir "$user" --trace "$user/trace.jsonl" >"$user/log" 2>&1
-    rc=$?
-    wall=$(echo "$(date +%s.%N) - $started" | bc)
-    caps=$(grep -c '"event":"captured"' "$user/trace.jsonl" 2>/dev/null)
-    t=$(tail -n 1 "$user/trace.jsonl" 2>/dev/null | grep -o '"t":[0-9.]*' | cut -d: -f2)
-    why=$(grep -E 'autoplay: (gave up|the time ran out)' "$user/log" | head -n 1)
-    printf '%-6s seed %3s  exit %s  sim %7.1f s  wall %5.1f s  captures %s  %s\n' "$route" "$seed" "$rc" "${t:-0}" "$wall" "${caps:-0}" "$why"
+    cat "$work/$route-$seed.line"
+    rc=$(cat "$work/$route-$seed.rc")
     case $rc in
       0) escaped=$((escaped + 1)) ;;
       1) failed=$((failed + 1)) ;;
-      *) crashed=$((crashed + 1)); cp "$user/log" "/tmp/autoplay-$route-$seed.log"; echo "  log kept in /tmp/autoplay-$route-$seed.log" ;;
+      *) crashed=$((crashed + 1)); cp "$work/$route-$seed/log" "/tmp/autoplay-$route-$seed.log"; echo "  log kept in /tmp/autoplay-$route-$seed.log" ;;
     esac
   done
 done
