@@ -11,6 +11,8 @@ namespace captive {
 void StaminaController::reflect(engine::Reflector& r) {
     r.Field("staminaMeter01", staminaMeter01);
     r.Field("staminaMeter02", staminaMeter02);
+    r.Field("onLabel", onLabel);
+    r.Field("offLabel", offLabel);
 }
 
 void StaminaController::Start() {
@@ -37,6 +39,8 @@ void StaminaController::UpdateStaminaButton() {
         c.a = alpha;
         img->SetColor(c);
     }
+    if (engine::GameObject* on = onLabel.get()) on->SetActive(_useStamina);
+    if (engine::GameObject* off = offLabel.get()) off->SetActive(!_useStamina);
     engine::Prefs::SetInt(PrefKeys::Stamina, _useStamina ? 1 : 0);
 }
 

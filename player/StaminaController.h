@@ -14,6 +14,9 @@ class StaminaController final : public engine::Component {
 public:
     engine::Ref<engine::UIImage> staminaMeter01;
     engine::Ref<engine::UIImage> staminaMeter02;
+    // Optional words on the switch: exactly one is shown, so the state reads without comparing shades.
+    engine::Ref<engine::GameObject> onLabel;
+    engine::Ref<engine::GameObject> offLabel;
     // On until the first frame reads the stored choice.
     bool _useStamina = true;
 
@@ -24,7 +27,8 @@ public:
     bool ReceiveMessage(std::string_view method, const engine::MessageArg& arg) override;
 
     void OnClick_StaminaToggle();
-    // Both images keep their colour at full (on) or half (off) opacity; the choice is stored.
+    // Both images keep their colour at full (on) or half (off) opacity, the matching word shows;
+    // the choice is stored.
     void UpdateStaminaButton();
 };
 

@@ -6,8 +6,10 @@
 //
 // Layout: a 1280x720 canvas matched on height, so a wider or narrower screen only moves the edges.
 // The controls sit in the safe area: the joystick bottom left, the look field on the right half,
-// the action buttons in a cluster under the right thumb (the primary one, interact or fill, largest
-// and nearest the corner), pause top right, stamina top left. The colours and type are the menu's.
+// the action buttons in an arc under the right thumb (the primary one, interact or fill, largest
+// and nearest the corner, hide beside it, crouch above it), shoot in a place of its own higher up
+// the right edge, pause top right, stamina top left. Drop sits beside the joystick under the left
+// thumb, away from Use: a stray drop is a noise the guard comes to. The colours and type are the menu's.
 #pragma once
 
 #include <string>
@@ -97,8 +99,9 @@ inline json MenuButton(const std::string& name, const char* key, const std::stri
 }
 
 // The keyboard key that does the same, in the corner of a round button.
+// Shown only while the keyboard is the device used last (ControlSchemeSwitch).
 inline json KeyCap(const char* key) {
-    json t = Text(key, {.size = 15, .color = {0.92f, 0.86f, 0.78f, 0.75f}, .bold = true, .shadow = false, .backing = {0, 0, 0, 0.55f}});
+    json t = Text(key, {.size = 17, .color = {0.92f, 0.86f, 0.78f, 0.85f}, .bold = true, .shadow = false, .backing = {0, 0, 0, 0.6f}});
     t["backgroundPadding"] = P(6, 2);
     return Obj("Key", json::array({At(0.84f, 0.84f, 0, 0, 30, 24), t}));
 }
@@ -108,8 +111,8 @@ inline json KeyCap(const char* key) {
 // sixth of the button, is smaller where a language's word for it runs long.
 inline json RoundButton(const std::string& name, float x, float y, float d, C4 rim, const char* glyph, const char* key,
                         const std::string& english, const char* keyCap, json extra, bool active, C4 plate = kPlate,
-                        float labelSize = 0) {
-    json comps = json::array({At(1, 0, x, y, d, d), Image(plate, "ui/disc", true)});
+                        float labelSize = 0, float anchorX = 1) {
+    json comps = json::array({At(anchorX, 0, x, y, d, d), Image(plate, "ui/disc", true)});
     for (json& c : extra) comps.push_back(std::move(c));
     json kids = json::array({Obj("Rim", json::array({Stretch(), Image(rim, "ui/ring")})),
                              Obj("Icon", json::array({Centered(0, d * 0.12f, d, d * 0.45f), Text(glyph, {.size = d * 0.34f})})),
@@ -122,6 +125,17 @@ inline json RoundButton(const std::string& name, float x, float y, float d, C4 r
 // ---------------------------------------------------------------- the controls
 
 constexpr float kPrimaryX = -135, kPrimaryY = 165, kPrimaryD = 164;  // interact / fill
+constexpr float kDropX = 410, kDropY = 110;                          // from the bottom left
+
+// Every key letter on the controls, and the pause menu's line of keys: what the control scheme
+// switch shows while the keyboard is in use.
+inline json KeyHintPaths() {
+    json p = json::array();
+    for (const char* b : {"InteractionBtn", "DropBtn", "ShootBtn", "CrouchBtn", "HideBtn"})
+        p.push_back(std::string("Canvas/Controls/") + b + "/Key");
+    p.push_back("Canvas/PauseMenu/Keys");
+    return p;
+}
 
 inline json Controls() {
     json kids = json::array();
@@ -171,19 +185,21 @@ inline json Controls() {
     kids.push_back(RoundButton("InteractionBtn", kPrimaryX, kPrimaryY, kPrimaryD, kGold, "\u25C9", "UiUse", "Use", "E",
                                json::array({{{"type", "UIButton"}, {"onClick", json::array({Call("Player/Head", "Interact")})}}}), false,
                                {0.4f, 0.07f, 0.06f, 0.78f}, 24));
-    kids.push_back(RoundButton("DropBtn", -330, 100, 112, rim, "\u2193", "UiDrop", "Drop", "T",
-                               json::array({{{"type", "UIButton"}, {"onClick", json::array({Call("Player/Head", "DropItem")})}}}), false));
-    kids.push_back(RoundButton("ShootBtn", -315, 268, 124, kRed, "\u25CE", "UiShoot", "Shoot", "Q",
+    // Beside the joystick, under the left thumb: far from Use, never where the right thumb lands.
+    kids.push_back(RoundButton("DropBtn", kDropX, kDropY, 112, rim, "\u2193", "UiDrop", "Drop", "T",
+                               json::array({{{"type", "UIButton"}, {"onClick", json::array({Call("Player/Head", "DropItem")})}}}), false,
+                               kPlate, 0, 0));
+    kids.push_back(RoundButton("ShootBtn", -150, 500, 124, kRed, "\u25CE", "UiShoot", "Shoot", "Q",
                                json::array({{{"type", "UIButton"}, {"onClick", json::array({Call("Player/Head", "Shoot")})}}}), false));
     // Crouching swaps the button's own sprite: a rim standing, a filled disc while crouched.
-    json crouch = RoundButton("CrouchBtn", -130, 345, 110, rim, "\u25BC", "UiCrouch", "Crouch", "C",
+    json crouch = RoundButton("CrouchBtn", -125, 352, 110, rim, "\u25BC", "UiCrouch", "Crouch", "C",
                               json::array({{{"type", "UIButton"}, {"onClick", json::array({Call("GameManager", "Crouch")})}}}), true,
                               {0.85f, 0.55f, 0.2f, 0.85f}, 17);
     crouch["components"][1]["sprite"] = "ui/ring";
     crouch["children"].erase(0);  // the sprite is the rim
     kids.push_back(crouch);
     // The game writes "Hide" / "Unhide" into the label itself, each time in the player's language.
-    json hide = RoundButton("HideBtn", -300, 432, 124, rim, "\u25D0", "UiHide", "Hide", "R",
+    json hide = RoundButton("HideBtn", -335, 118, 124, rim, "\u25D0", "UiHide", "Hide", "R",
                             json::array({{{"type", "UIButton"}, {"onClick", json::array({Call("Player", "HidePlayer")})}}}), false, kPlate, 16);
     kids.push_back(hide);
     return Obj("Controls", json::array({Stretch(), {{"type", "UISafeArea"}}}), std::move(kids), false);
@@ -252,21 +268,25 @@ inline json PauseMenu() {
                     json::array({Obj("Fill", json::array({Rect(P(0, 0), P(0, 1), P(0, 0), P(0, 0)), Image({0.7f, 0.15f, 0.12f, 1})})),
                                  Obj("Handle", json::array({Rect(P(0, 0.5f), P(0, 0.5f), P(0, 0), P(32, 56)), Image({0.92f, 0.9f, 0.86f, 1})}))}));
     sens["children"][1]["components"][0]["sizeDelta"] = P(30, 50);
-    // The switch is a lamp: both its parts lit while stamina is on, dimmed to half when it is off
-    // (the stamina switch sets their alpha); no knob, whose side would read as a state.
+    // The switch is a lamp with its state in words: lit, with "On", while stamina is on; dimmed to
+    // half, with "Off", when it is off (the stamina switch sets the alpha and picks the word).
+    const std::string sw = "Canvas/PauseMenu/Card/Stamina/Switch";
     json stamina = Obj("Stamina", json::array({Centered(0, -70, 640, 70)}),
                        json::array({Label("Label", "UiStamina", "Stamina", Rect(P(0, 0.5f), P(0, 0.5f), P(0, 10), P(420, 40), P(0, 0.5f)),
                                           {.size = 30, .align = "MiddleLeft", .shadow = false}),
                                     Label("Info", "UiStaminaInfo", "When it is on, running tires you out.",
-                                          Rect(P(0, 0.5f), P(0, 0.5f), P(0, -22), P(480, 28), P(0, 0.5f)),
+                                          Rect(P(0, 0.5f), P(0, 0.5f), P(0, -22), P(440, 28), P(0, 0.5f)),
                                           {.size = 20, .align = "MiddleLeft", .color = {0.8f, 0.78f, 0.74f, 1}, .shadow = false}),
                                     Obj("Switch",
-                                        json::array({Rect(P(1, 0.5f), P(1, 0.5f), P(0, 0), P(96, 44), P(1, 0.5f)), Image({0.85f, 0.55f, 0.2f, 1}, nullptr, true),
-                                                     {{"type", "UIButton"}, {"onClick", json::array({Call("Canvas/PauseMenu/Card/Stamina/Switch", "OnClick_StaminaToggle")})}},
-                                                     {{"type", "StaminaController"}, {"staminaMeter01", "Canvas/PauseMenu/Card/Stamina/Switch"},
-                                                      {"staminaMeter02", "Canvas/PauseMenu/Card/Stamina/Switch/Lamp"}}}),
-                                        json::array({Obj("Lamp", json::array({Centered(-28, 0, 14, 14), Image({1, 0.97f, 0.85f, 1}, "ui/disc")})),
-                                                     Obj("Icon", json::array({Centered(10, 0, 60, 44), Text("\u21AF", {.size = 30, .color = {0.1f, 0.06f, 0.02f, 0.7f}, .bold = true, .shadow = false})}))}))}));
+                                        json::array({Rect(P(1, 0.5f), P(1, 0.5f), P(0, 0), P(170, 52), P(1, 0.5f)), Image({0.85f, 0.55f, 0.2f, 1}, nullptr, true),
+                                                     {{"type", "UIButton"}, {"onClick", json::array({Call(sw, "OnClick_StaminaToggle")})}},
+                                                     {{"type", "StaminaController"}, {"staminaMeter01", sw}, {"staminaMeter02", sw + "/Lamp"},
+                                                      {"onLabel", sw + "/On"}, {"offLabel", sw + "/Off"}}}),
+                                        json::array({Obj("Lamp", json::array({Centered(-62, 0, 18, 18), Image({1, 0.97f, 0.85f, 1}, "ui/disc")})),
+                                                     Label("On", "UiOn", "On", Centered(12, 0, 130, 44),
+                                                           {.size = 26, .color = {0.1f, 0.06f, 0.02f, 1}, .bold = true, .shadow = false}),
+                                                     Label("Off", "UiOff", "Off", Centered(12, 0, 130, 44),
+                                                           {.size = 26, .color = {0.92f, 0.86f, 0.78f, 1}, .bold = true, .shadow = false}, false)}))}));
     return Obj("PauseMenu", json::array({Stretch(), Image({0, 0, 0, 0.72f}, nullptr, true)}),
                json::array({Label("Title", "UiPaused", "Paused", At(0.5f, 1, 0, -56, 1000, 80), {.size = 54, .bold = true}),
                             Card(760, 480,

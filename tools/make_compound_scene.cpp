@@ -777,8 +777,10 @@ json Points() {
     p.push_back(Point("EnemyStartPoint", {24, 0.1f, -24}, 315));
     p.push_back(Point("EnemyPoint", {24, 0.1f, -22}, 315));       // where he comes back after a shot
     json patrol = json::array();
-    const V3 route[] = {{-13, 0.1f, 8},  {-13, 0.1f, 18}, {-9, 0.1f, 14}, {-13, 0, 2},   {0, 0, -22}, {-20, 0, -18},
-                        {-24, 0, 6},     {-10, 0, 24},    {6, 0, 20},     {10, 0, 4},    {14, 0, -6},  {-4, 0, -6}};
+    // His rounds keep to where the ways out are worked at (the gate, the helipad, the well, the
+    // back of the house), so a player who lingers there meets him; the bare corners are left out.
+    const V3 route[] = {{-13, 0.1f, 8},  {-13, 0.1f, 18}, {-9, 0.1f, 14}, {-13, 0, 2},   {0, 0, -22}, {6, 0, -14},
+                        {2, 0, -4},      {-10, 0, 24},    {6, 0, 20},     {10, 0, 4},    {14, 0, -6},  {-4, 0, -6}};
     for (int i = 0; i < 12; ++i) patrol.push_back(Point("Point " + std::to_string(i), route[i]));
     p.push_back(Obj("EnemyPatrol", {}, {}, json::array(), patrol));
     return Obj("Points", {}, {}, json::array(), p);
@@ -1227,7 +1229,7 @@ void WirePlayer(json& objects) {
          {"staminaWarning", "Canvas/Controls/Stamina/Warning"}},
         {{"type", "Player"}, {"Enemy", kEnemy}, {"Scorpion", kScorpion}, {"gameManager", "GameManager"}, {"hideBtnText", "Canvas/Controls/HideBtn/Label"}},
         {{"type", "MobileControl"}, {"MoveJoystick", "Canvas/Controls/Joystick"}, {"Touchfield", "Canvas/Controls/LookField"}},
-        {{"type", "ControlSchemeSwitch"}},
+        {{"type", "ControlSchemeSwitch"}, {"keyHints", compound::gameui::KeyHintPaths()}},
         {{"type", "PlayerSound"}, {"source", "Player"}, {"tileFootSteps", json::array({"StepTile0", "StepTile1"})},
          {"woodFootSteps", json::array({"StepWood0", "StepWood1"})}, {"dirtFootSteps", json::array({"StepDirt0", "StepDirt1"})},
          {"exaustedSounds", json::array({"Exausted0", "Exausted1"})}}});

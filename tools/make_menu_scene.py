@@ -131,16 +131,26 @@ game_mode = page("GameMode", [
     back_button(),
 ])
 
-DIFFS = [("MenuPractice", "Practice"), ("MenuEasy", "Easy"), ("MenuNormal", "Normal"), ("MenuHard", "Hard"),
-         ("MenuExtreme", "Extreme"), ("MenuGhost", "Ghost")]
+# Each difficulty button names it and says in a line what it changes.
+DIFFS = [("MenuPractice", "Practice", "No guard; only the scorpion. Learn the way out."),
+         ("MenuEasy", "Easy", "A slow guard, and no creaking floors."),
+         ("MenuNormal", "Normal", "The guard as he is meant to be."),
+         ("MenuHard", "Hard", "He runs faster; the fog is thicker."),
+         ("MenuExtreme", "Extreme", "Fast, in thick fog. Little room for mistakes."),
+         ("MenuGhost", "Ghost", "He walks and listens, but never sees you.")]
 diff_buttons = []
-for i, (k, e) in enumerate(DIFFS):
+for i, (k, e, info) in enumerate(DIFFS):
     col, row = i % 3, i // 3
-    diff_buttons.append(button("Difficulty%d" % i, k, e, rect((0.5, 0.5), None, (-200 + col * 200, 60 - row * 110),
-                                                              (170, 70)), [call("SetDifficulty", i)], size=24))
-# The drop-down lists the difficulties in its own order (hardest first).
+    diff_buttons.append(button("Difficulty%d" % i, None, None, rect((0.5, 0.5), None, (-212 + col * 212, 40 - row * 124),
+                                                                    (180, 100)), [call("SetDifficulty", i)],
+                               children=[text_obj("Label", k, e, rect((0, 1), (1, 1), (0, -24), (-8, 40)), size=26, bold=True),
+                                         text_obj("Info", k + "Info", info, rect((0, 0), (1, 1), (0, -20), (-16, -48)),
+                                                  size=16, color=(0.82, 0.8, 0.76, 1))]))
+# The drop-down lists the difficulties in its own order (hardest first); it opens on Normal, not
+# on the hardest, and the one difficulty found only in it says what it is beneath it.
 DD_NAMES = ["Nightmare", "Extreme", "Hard", "Normal", "Easy", "Practice"]
 DD_KEYS = ["MenuNightmare", "MenuExtreme", "MenuHard", "MenuNormal", "MenuEasy", "MenuPractice"]
+DD_DEFAULT = DD_NAMES.index("Normal")
 TEXTS["MenuNightmare"] = "Nightmare"
 difficulty = page("Difficulty", [
     title("MenuChooseDifficulty", "Choose a difficulty"),
@@ -155,11 +165,13 @@ difficulty = page("Difficulty", [
         {"name": "DifficultyDropdown",
          "components": [rect((0.5, 0.5), None, (0, 20), (320, 64)), {"type": "UIImage", "color": BTN},
                         {"type": "UIDropdown", "options": DD_NAMES, "captionText": P + "Difficulty/Page02/DifficultyDropdown/Caption",
-                         "itemHeight": 52, "itemFontSize": 28}],
-         "children": [plain_text("Caption", DD_NAMES[0], stretch(8), size=30),
+                         "value": DD_DEFAULT, "itemHeight": 52, "itemFontSize": 28}],
+         "children": [plain_text("Caption", DD_NAMES[DD_DEFAULT], stretch(8), size=30),
                       plain_text("Arrow", "\u25bc", rect((1, 0), (1, 1), (-28, 0), (40, 0)), size=22,
                                  color=(0.8, 0.8, 0.8, 1))]},
-        button("ChooseButton", "MenuChoose", "Choose", rect((0.5, 0), (0.5, 0), (0, 70), (240, 70)), [call("Page03")]),
+        text_obj("NightmareInfo", "MenuNightmareInfo", "Nightmare: he runs fastest, in the thickest fog.",
+                 rect((0.5, 0.5), None, (0, -40), (390, 44)), size=18, color=(0.82, 0.8, 0.76, 1)),
+        button("ChooseButton", "MenuChoose", "Choose", rect((0.5, 0), (0.5, 0), (0, 60), (240, 64)), [call("Page03")]),
     ]),
     panel("Page03", rect((0.5, 0.5), None, (0, -20), (640, 360)), active=False, children=[
         text_obj("Heading", "MenuDifficultyReady", "Difficulty chosen. Ready when you are.",

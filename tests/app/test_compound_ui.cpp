@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <iterator>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -118,7 +120,8 @@ TEST_F(CompoundUi, every_control_sits_in_the_safe_area_clear_of_the_others_and_t
     const struct {
         Vec2 screen;
         float left, right, top, bottom;  // simulated notches and home bar, pixels
-    } cases[] = {{{1280, 720}, 0, 0, 0, 0}, {{960, 720}, 0, 0, 0, 0}, {{1560, 720}, 90, 90, 0, 40}, {{2400, 1080}, 130, 130, 0, 60}};
+    } cases[] = {{{1280, 720}, 0, 0, 0, 0},     {{960, 720}, 0, 0, 0, 0},     {{1560, 720}, 90, 90, 0, 40},
+                 {{2400, 1080}, 130, 130, 0, 60}, {{844, 390}, 47, 47, 0, 21}, {{1280, 720}, 64, 64, 0, 36}};
     for (const auto& c : cases) {
         ui_->SetScreenSize(c.screen);
         ui_->SetSafeArea({c.left, c.bottom, c.screen.x - c.left - c.right, c.screen.y - c.top - c.bottom});
@@ -139,6 +142,37 @@ TEST_F(CompoundUi, every_control_sits_in_the_safe_area_clear_of_the_others_and_t
                 if (!sameSlot && !nested) {
                     EXPECT_FALSE(Overlap(rects[i], rects[j])) << a << " and " << b << " overlap at " << at;
                 }
+            }
+        // Thumb-sized and thumb-reachable: each button at least 44 points across on a 390-point-high
+        // phone (0.11 of the height), the right-hand ones within reach of the right corner, the
+        // rest of the left; Drop on the left thumb's side, away from Use, so a stray tap is no noise.
+        const Vec2 rightCorner{safe.x + safe.width, safe.y}, leftCorner{safe.x, safe.y};
+        auto centre = [&](const char* p) {
+            const Rect r = ScreenRect(p);
+            return Vec2{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+        };
+        auto far = [](Vec2 a, Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); };
+        const float h = c.screen.y;
+        for (const char* p : {"Canvas/Controls/InteractionBtn", "Canvas/Controls/HideBtn", "Canvas/Controls/CrouchBtn",
+                              "Canvas/Controls/ShootBtn", "Canvas/Controls/DropBtn"}) {
+            const Rect r = ScreenRect(p);
+            EXPECT_GE(std::min(r.width, r.height), 0.11f * h) << p << " is too small to hit at " << at;
+            const bool left = std::string(p).find("DropBtn") != std::string::npos;
+            EXPECT_LT(far(centre(p), left ? leftCorner : rightCorner), 0.75f * h) << p << " is out of the thumb's reach at " << at;
+        }
+        EXPECT_LT(centre("Canvas/Controls/DropBtn").x, c.screen.x * 0.5f) << "Drop is on the left thumb's side at " << at;
+        EXPECT_GT(far(centre("Canvas/Controls/DropBtn"), centre("Canvas/Controls/InteractionBtn")), 0.4f * safe.width)
+            << "Drop is too near Use at " << at;
+        // Nothing crowds: between any two buttons a finger's edge (2 % of the height) is left.
+        const char* const buttons[] = {"Canvas/Controls/PauseBtn", "Canvas/Controls/InteractionBtn", "Canvas/Controls/DropBtn",
+                                       "Canvas/Controls/ShootBtn", "Canvas/Controls/CrouchBtn",      "Canvas/Controls/HideBtn",
+                                       "Canvas/Controls/Joystick"};
+        for (size_t i = 0; i < std::size(buttons); ++i)
+            for (size_t j = i + 1; j < std::size(buttons); ++j) {
+                Rect a = ScreenRect(buttons[i]);
+                const float m = 0.02f * h;
+                a = {a.x - m, a.y - m, a.width + 2 * m, a.height + 2 * m};
+                EXPECT_FALSE(Overlap(a, ScreenRect(buttons[j]))) << buttons[i] << " crowds " << buttons[j] << " at " << at;
             }
         // A finger on a button reaches that button, not the look field or a neighbour.
         showAll(false);

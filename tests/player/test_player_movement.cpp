@@ -234,10 +234,21 @@ TEST_F(Movement, the_stamina_switch_starts_from_the_stored_choice) {
             ASSERT_TRUE(Prefs::SetFromArgument(std::string("Stamina=") + c.stored));
         }
         auto* s = CreateGameObject("Switch")->AddComponent<StaminaController>();
+        GameObject* on = CreateGameObject("On");
+        GameObject* off = CreateGameObject("Off");
+        s->onLabel = on;
+        s->offLabel = off;
         Step();
         EXPECT_EQ(s->UseStamina(), c.on);
         EXPECT_EQ(Prefs::GetInt("Stamina", -1), c.on ? 1 : 0) << "written back as 1 or 0";
+        EXPECT_EQ(on->activeSelf(), c.on) << "the switch says which it is";
+        EXPECT_EQ(off->activeSelf(), !c.on);
+        s->OnClick_StaminaToggle();
+        EXPECT_EQ(on->activeSelf(), !c.on) << "and says it again once tapped";
+        EXPECT_EQ(off->activeSelf(), c.on);
         Destroy(&s->gameObject());
+        Destroy(on);
+        Destroy(off);
     }
 }
 

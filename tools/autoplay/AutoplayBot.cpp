@@ -566,8 +566,11 @@ void AutoplayBot::Frame() {
         return;
     }
     if (careful_ && Careful(dt)) {
-        // The route's walk starts afresh from wherever the flight ended.
+        // The route's walk starts afresh from wherever the flight ended: time spent hiding is no
+        // sign of being stuck.
         sinceProgress_ = 0;
+        bestDistance_ = 1e9f;
+        replans_ = 0;
         havePath_ = haveStand_ = false;
         return;
     }

@@ -24,7 +24,9 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kRunAxis = 1.0f;  // fleeing is running: stamina is spent on it
+constexpr float kRunAxis = 1.0f;   // fleeing is running: stamina is spent on it
+constexpr float kWalkPace = 0.6f;
+constexpr float kKeepBreath = 0.2f;  // stamina kept back from a flight
 constexpr float kRefuseReach = 0.6f;
 
 float Flat(Vec3 a, Vec3 b) {
@@ -196,7 +198,9 @@ bool AutoplayBot::Careful(float dt) {
         if (refugeHides_ && inSight) ChooseRefuge(him);
         return true;
     }
-    WalkTo(refuge_, kRunAxis);
+    // Runs while the breath lasts, then walks: spent, the player stands gasping for seconds.
+    const bool breath = fpc_->m_StaminaLeft > kKeepBreath || !fpc_->m_IsRunning && fpc_->m_StaminaLeft > 2 * kKeepBreath;
+    WalkTo(refuge_, breath ? kRunAxis : kWalkPace);
     return true;
 }
 
