@@ -32,6 +32,7 @@ void playerCaught::reflect(engine::Reflector& r) {
     r.Field("scorpion", scorpion);
     r.Field("player", player);
     r.Field("endScreen", endScreen);
+    r.Field("captureShade", captureShade);
     r.Field("controller", controller);
     r.Field("joystick", joystick);
     r.Field("dayText", dayText);
@@ -150,6 +151,10 @@ engine::Sequence playerCaught::captureScene(bool byEnemy) {
     // 5. No controls; the joystick's knob back in the centre.
     if (controller) controller->SetActive(false);
     if (auto* j = joystick.get()) j->Reset();
+    if (engine::GameObject* shade = captureShade.get()) {
+        shade->SetActive(false);  // shown anew: its fade starts over
+        shade->SetActive(true);
+    }
 
     co_await engine::WaitSeconds(kCaughtPause);
     co_await engine::WaitSeconds(kCaughtHold);

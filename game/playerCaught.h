@@ -31,6 +31,9 @@ public:
     engine::Ref<scorpionAI> scorpion;
     engine::Ref<engine::GameObject> player;
     engine::Ref<engine::GameObject> endScreen;
+    // Optional: a shade shown at the catch that darkens the view under the caught panel and lifts
+    // with the next day's title, so the catch, the panel and the title read as one sequence.
+    engine::Ref<engine::GameObject> captureShade;
     engine::Ref<engine::GameObject> controller;
     engine::Ref<engine::UIJoystick> joystick;
     engine::Ref<engine::UIText> dayText;

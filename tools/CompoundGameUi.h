@@ -355,6 +355,12 @@ inline json PlayerCanvas() {
                                                                  {{"type", "UIGroup"}}}),
                                         json::array(), false),
                                     RivalLine()})));
+    // Under the caught panel: the view goes dark from the catch to the panel and lightens again
+    // as the next day's title comes (0.8 + 3 s, the panel's 2 s, then a second to wake).
+    kids.push_back(Obj("CaptureShade",
+                       json::array({Stretch(), Image({0, 0, 0, 0.92f}), {{"type", "UIGroup"}},
+                                    {{"type", "UIAutoHide"}, {"showSeconds", 5.8}, {"fadeInSeconds", 3.8}, {"fadeOutSeconds", 1.0}}}),
+                       json::array(), false));
     kids.push_back(CaughtPanel());
     // Above the caught panel, which fades out under it.
     json day = Text("Day 1", {.size = 100, .bold = true, .backing = {0, 0, 0, 0.35f}});

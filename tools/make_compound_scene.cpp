@@ -1263,7 +1263,7 @@ void WireManager(json& objects) {
                         {"enemyPoint", "Points/EnemyStartPoint"}, {"scorpionPoint", "scorpionArea/Scorpion/ScorpionPoint"}, {"dayText", "Canvas/DayText"},
                         {"forwardSpeedStand", 4}, {"backwardSpeedStand", 2.5}, {"sideSpeedStand", 3}, {"forwardSpeedCrouch", 2},
                         {"backwardSpeedCrouch", 1.5}, {"sideSpeedCrouch", 1.5}},
-                       {{"type", "playerCaught"}, {"enemy", kEnemy}, {"scorpion", kScorpion}, {"player", "Player"}, {"endScreen", "Canvas/EndScreen"},
+                       {{"type", "playerCaught"}, {"enemy", kEnemy}, {"scorpion", kScorpion}, {"player", "Player"}, {"endScreen", "Canvas/EndScreen"}, {"captureShade", "Canvas/CaptureShade"},
                         {"controller", "Canvas/Controls"}, {"joystick", "Canvas/Controls/Joystick"}, {"dayText", "Canvas/DayText"},
                         {"deathScenes", json::array({"DeathScenes/Death01", "DeathScenes/Death02"})}, {"canvasPlayer", "Canvas"}, {"audioManager", "Music"},
                         {"newDayDialog", "Canvas/NewDayDialog"}, {"cellDoor01", "House/Doors/CellDoor01/Hinge"},
@@ -1604,11 +1604,15 @@ json EndScreen(const std::string& scene, const char* titleKey, const char* title
                  {"children", json::array({UiLabel("Info", "EndRateInfo", "Did you enjoy the game? A rating helps us make more games.", 28,
                                                    UiRect(0, 0.4, 1, 1, 0, 0, -60, -20), json::array({0.92, 0.9, 0.86, 1})),
                                            RateNowButton()})}};
+    // After a death the way back is the one thing asked for: "Main menu" alone in the middle, the
+    // rating a quiet button in the corner.
     json children = json::array({band,
-                                 UiButton("MenuBtn", "EndMainMenu", "Main menu", UiRect(0.5, 0, 0.5, 0, -175, 80, 320, 80),
+                                 UiButton("MenuBtn", "EndMainMenu", "Main menu",
+                                          death ? UiRect(0.5, 0, 0.5, 0, 0, 96, 380, 90) : UiRect(0.5, 0, 0.5, 0, -175, 80, 320, 80),
                                           json::array({0.45, 0.08, 0.07, 0.95}), self, "ReturnToHome"),
-                                 UiButton("RateBtn", "EndRateUs", "Rate the game", UiRect(0.5, 0, 0.5, 0, 175, 80, 320, 80),
-                                          json::array({0.16, 0.17, 0.2, 0.92}), self, "ShowRateUs"),
+                                 UiButton("RateBtn", "EndRateUs", "Rate the game",
+                                          death ? UiRect(1, 0, 1, 0, -190, 48, 240, 56) : UiRect(0.5, 0, 0.5, 0, 175, 80, 320, 80),
+                                          json::array({0.16, 0.17, 0.2, death ? 0.7 : 0.92}), self, "ShowRateUs"),
                                  rate});
     return {{"name", "EndScreen"},
             {"components", json::array({{{"type", "Canvas"}, {"referenceResolution", json::array({1280, 720})}, {"matchWidthOrHeight", 1}, {"sortOrder", 5}},

@@ -132,20 +132,20 @@ game_mode = page("GameMode", [
 ])
 
 # Each difficulty button names it and says in a line what it changes.
-DIFFS = [("MenuPractice", "Practice", "No guard; only the scorpion. Learn the way out."),
-         ("MenuEasy", "Easy", "A slow guard, and no creaking floors."),
+DIFFS = [("MenuPractice", "Practice", "No guard, only the scorpion."),
+         ("MenuEasy", "Easy", "Slow guard, no creaking floors."),
          ("MenuNormal", "Normal", "The guard as he is meant to be."),
-         ("MenuHard", "Hard", "He runs faster; the fog is thicker."),
-         ("MenuExtreme", "Extreme", "Fast, in thick fog. Little room for mistakes."),
-         ("MenuGhost", "Ghost", "He walks and listens, but never sees you.")]
+         ("MenuHard", "Hard", "Faster guard, thicker fog."),
+         ("MenuExtreme", "Extreme", "Fast guard, thick fog."),
+         ("MenuGhost", "Ghost", "He hears you but never sees you.")]
 diff_buttons = []
 for i, (k, e, info) in enumerate(DIFFS):
     col, row = i % 3, i // 3
     diff_buttons.append(button("Difficulty%d" % i, None, None, rect((0.5, 0.5), None, (-212 + col * 212, 40 - row * 124),
-                                                                    (180, 100)), [call("SetDifficulty", i)],
-                               children=[text_obj("Label", k, e, rect((0, 1), (1, 1), (0, -24), (-8, 40)), size=26, bold=True),
-                                         text_obj("Info", k + "Info", info, rect((0, 0), (1, 1), (0, -20), (-16, -48)),
-                                                  size=16, color=(0.82, 0.8, 0.76, 1))]))
+                                                                    (180, 104)), [call("SetDifficulty", i)],
+                               children=[text_obj("Label", k, e, rect((0, 1), (1, 1), (0, -22), (-8, 38)), size=26, bold=True),
+                                         text_obj("Info", k + "Info", info, rect((0, 0), (1, 1), (0, -20), (-14, -46)),
+                                                  size=20, color=(0.86, 0.84, 0.8, 1))]))
 # The drop-down lists the difficulties in its own order (hardest first); it opens on Normal, not
 # on the hardest, and the one difficulty found only in it says what it is beneath it.
 DD_NAMES = ["Nightmare", "Extreme", "Hard", "Normal", "Easy", "Practice"]
@@ -169,8 +169,8 @@ difficulty = page("Difficulty", [
          "children": [plain_text("Caption", DD_NAMES[DD_DEFAULT], stretch(8), size=30),
                       plain_text("Arrow", "\u25bc", rect((1, 0), (1, 1), (-28, 0), (40, 0)), size=22,
                                  color=(0.8, 0.8, 0.8, 1))]},
-        text_obj("NightmareInfo", "MenuNightmareInfo", "Nightmare: he runs fastest, in the thickest fog.",
-                 rect((0.5, 0.5), None, (0, -40), (390, 44)), size=18, color=(0.82, 0.8, 0.76, 1)),
+        text_obj("NightmareInfo", "MenuNightmareLevelInfo", "Nightmare: the fastest guard, the thickest fog.",
+                 rect((0.5, 0.5), None, (0, -40), (390, 50)), size=20, color=(0.86, 0.84, 0.8, 1)),
         button("ChooseButton", "MenuChoose", "Choose", rect((0.5, 0), (0.5, 0), (0, 60), (240, 64)), [call("Page03")]),
     ]),
     panel("Page03", rect((0.5, 0.5), None, (0, -20), (640, 360)), active=False, children=[

@@ -25,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGroup.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ui/UIText.h"
 #include "tests/WiredEngine.h"
 
@@ -293,6 +294,13 @@ TEST_F(CompoundEndings, a_final_death_takes_the_view_from_the_player_into_either
         EXPECT_FALSE(FindObject("Player", true)->activeInHierarchy()) << "the player's camera would compete for the view";
         Run(6);
         EXPECT_TRUE(warnings_.empty()) << warnings_.front();
+        // After a death the screen leads with the way back: "Main menu" in the middle, larger
+        // than the rating button beside it.
+        const Rect menu = FindObject(scene + "/EndScreen/MenuBtn")->GetComponent<UIRect>()->screenRect();
+        const Rect rate = FindObject(scene + "/EndScreen/RateBtn")->GetComponent<UIRect>()->screenRect();
+        const Rect all = FindObject(scene + "/EndScreen")->GetComponent<UIRect>()->screenRect();
+        EXPECT_NEAR(menu.x + menu.width * 0.5f, all.x + all.width * 0.5f, 1.0f);
+        EXPECT_GT(menu.width * menu.height, 1.5f * rate.width * rate.height);
         ExpectWayBack(scene);
     }
     EXPECT_TRUE(seen[0] && seen[1]);

@@ -198,14 +198,18 @@ TEST_F(TouchControls, the_joystick_runs_the_player_and_reads_zero_after_the_capt
 }  // namespace
 
 TEST_F(TouchControls, a_finger_hands_the_controls_to_the_touch_scheme_and_a_key_or_the_mouse_hands_them_back) {
-    body->AddComponent<ControlSchemeSwitch>();
+    auto* scheme = body->AddComponent<ControlSchemeSwitch>();
+    GameObject* keyLetter = CreateGameObject("Key");
+    scheme->keyHints = {keyLetter};
     fpc->useKeyboard = true;
     Step();
     EXPECT_TRUE(fpc->useKeyboard) << "nothing used yet";
+    EXPECT_TRUE(keyLetter->activeSelf()) << "the key letters show for the keyboard scheme";
     Touch(0, TouchPhase::Began, ringCenter);
     Touch(0, TouchPhase::Moved, ringCenter + Vec2{0, 0.8f * ringRadiusPx});
     Step();
     EXPECT_FALSE(fpc->useKeyboard);
+    EXPECT_FALSE(keyLetter->activeSelf()) << "a finger on the screen hides the key letters";
     const float z0 = body->transform().position().z;
     Run(0.3f);
     EXPECT_GT(body->transform().position().z, z0 + 0.3f) << "the joystick walks the player";
@@ -219,6 +223,7 @@ TEST_F(TouchControls, a_finger_hands_the_controls_to_the_touch_scheme_and_a_key_
     Input::SimulateKey(Key::W, true);
     Step();
     EXPECT_TRUE(fpc->useKeyboard);
+    EXPECT_TRUE(keyLetter->activeSelf()) << "a key brings them back";
     Input::SimulateKey(Key::W, false);
     Touch(2, TouchPhase::Began, {900, 360});
     Input::SimulateTouch(2, TouchPhase::Ended, {900, 360});

@@ -12,8 +12,8 @@
 // The careful skill (`--autoplay-skill careful`) plays as a wary player does: it listens for the
 // guard's steps and watches for him, runs out of his sight and hides while he chases, crouches by
 // the cracking floors and keeps its hands full while he is near (a dropped item is a noise). It
-// knows only what a player could: where the guard is while he is heard or in sight, and the
-// chase music.
+// knows only what a player could: where the guard is while he is heard or in sight (as far as
+// the fog lets him be made out), and the chase music.
 #pragma once
 
 #include <string>
@@ -68,8 +68,8 @@ public:
     // After this many re-plans without progress the bot gives up.
     static constexpr int kMaxReplans = 3;
 
-    // Careful play: the guard is heard within this distance; closer than kDanger in sight, or
-    // chasing, he is fled from; hidden, the bot comes out after kCalmSeconds without him near.
+    // Careful play: the guard is heard within this distance; in sight (and within kDanger where
+    // there is no fog), or chasing, he is fled from; hidden, the bot comes out after kCalmSeconds without him near.
     static constexpr float kHearRange = 14;
     static constexpr float kDanger = 15;
     static constexpr float kSafeDistance = 12;

@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/RenderSettings.h"
 #include "player/FirstPersonController.h"
 #include "player/Player.h"
 #include "player/hideControl.h"
@@ -127,7 +128,11 @@ bool AutoplayBot::Careful(float dt) {
     const bool inSight = eye && eye->playerInFront;  // a line between his eyes and the player
     const bool heard = d < kHearRange;
     const bool chased = e->audioIndex == 1 || e->state == "chasing" || e->state == "sawHiding";  // the chase music
-    const bool danger = chased ? (heard || inSight) : (inSight && d < kDanger) || d < 6;
+    // He is made out only as far as the fog lets a dark figure through (exponential fog: a tenth of
+    // his contrast left at ln 10 / density), so thicker fog spots him later.
+    const float fog = engine::RenderSettings::fogDensity();
+    const float spotted = fog > 0 ? 2.3026f / fog : kDanger;
+    const bool danger = chased ? (heard || inSight) : (inSight && d < spotted) || d < 6;
 
     // Hidden: stay in while he is about, come out once things are quiet.
     if (body->isHiding) {
