@@ -26,6 +26,7 @@
 #include "platform/ui/UIButton.h"
 #include "platform/ui/UIGroup.h"
 #include "platform/ui/UIRect.h"
+#include "platform/ui/UISystem.h"
 #include "platform/ui/UIText.h"
 #include "tests/WiredEngine.h"
 
@@ -266,15 +267,21 @@ TEST_F(CompoundEndings, the_caught_panel_is_gone_before_the_next_days_title_and_
     for (int i = 0; i < 30 * 10 && !watch->enemy->canMove; ++i) engine_->Step(1.0f / 30);
     watch->enemy->playerAlive = false;  // his catch
     GameObject* caught = watch->endScreen.get();
-    bool panelSeen = false;
+    GameObject* shade = watch->captureShade.get();
+    ASSERT_NE(shade, nullptr);
+    bool panelSeen = false, shadedUnderPanel = false;
     for (int i = 0; i < 30 * 10 && !title->gameObject().activeSelf(); ++i) {
         engine_->Step(1.0f / 30);
         panelSeen = panelSeen || caught->activeSelf();
+        shadedUnderPanel = shadedUnderPanel || (caught->activeSelf() && shade->activeSelf());
     }
     ASSERT_TRUE(panelSeen);
+    EXPECT_TRUE(shadedUnderPanel) << "the view is dark under the caught panel";
     ASSERT_TRUE(title->gameObject().activeSelf());
     EXPECT_FALSE(caught->activeSelf()) << "the caught panel is still up under the day's title";
     EXPECT_EQ(title->text(), captive::playerCaught::DayTitle(2));
+    Run(1.5f);
+    EXPECT_FALSE(shade->activeSelf()) << "the view is clear again while the title shows";
 }
 
 TEST_F(CompoundEndings, a_final_death_takes_the_view_from_the_player_into_either_death_scene) {
@@ -296,10 +303,12 @@ TEST_F(CompoundEndings, a_final_death_takes_the_view_from_the_player_into_either
         EXPECT_TRUE(warnings_.empty()) << warnings_.front();
         // After a death the screen leads with the way back: "Main menu" in the middle, larger
         // than the rating button beside it.
-        const Rect menu = FindObject(scene + "/EndScreen/MenuBtn")->GetComponent<UIRect>()->screenRect();
-        const Rect rate = FindObject(scene + "/EndScreen/RateBtn")->GetComponent<UIRect>()->screenRect();
-        const Rect all = FindObject(scene + "/EndScreen")->GetComponent<UIRect>()->screenRect();
-        EXPECT_NEAR(menu.x + menu.width * 0.5f, all.x + all.width * 0.5f, 1.0f);
+        auto* menuRect = FindObject(scene + "/EndScreen/MenuBtn")->GetComponent<UIRect>();
+        auto* rateRect = FindObject(scene + "/EndScreen/RateBtn")->GetComponent<UIRect>();
+        auto* ui = engine_->GetSystem<UISystem>();
+        ASSERT_TRUE(menuRect && rateRect && ui);
+        const Rect menu = menuRect->screenRect(), rate = rateRect->screenRect();
+        EXPECT_NEAR(menu.x + menu.width * 0.5f, ui->screenSize().x * 0.5f, 1.0f);
         EXPECT_GT(menu.width * menu.height, 1.5f * rate.width * rate.height);
         ExpectWayBack(scene);
     }

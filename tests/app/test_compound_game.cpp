@@ -30,6 +30,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Physics.h"
+#include "platform/core/Prefs.h"
 #include "platform/core/Trace.h"
 #include "player/FirstPersonController.h"
 #include "player/Player.h"
@@ -427,3 +428,22 @@ TEST_F(CompoundGame, the_opened_grave_leaves_a_way_back_free_for_the_body) {
 }
 
 }  // namespace
+
+// Difficulties that take the scorpion away take only the scorpion: the sewer in its corner and the
+// sewer's welded bar stay, so every way out is open on every difficulty.
+TEST_F(CompoundGame, a_difficulty_without_the_scorpion_keeps_the_sewer_route) {
+    const struct {
+        const char* difficulty;
+        bool scorpion;
+    } cases[] = {{"Ghost", false}, {"Practice", true}, {"Normal", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.difficulty);
+        Prefs::SetString("Difficulty", c.difficulty);
+        Load(1);
+        engine_->Step(1.0f / 60);
+        for (const char* p : {"scorpionArea/Sewer", "scorpionArea/WeldedBar", "scorpionArea/Fence West 0"})
+            EXPECT_TRUE(Must(p)->activeInHierarchy()) << p;
+        EXPECT_EQ(Must("scorpionArea/Scorpion/scorpion")->activeInHierarchy(), c.scorpion);
+    }
+    Prefs::DeleteKey("Difficulty");
+}

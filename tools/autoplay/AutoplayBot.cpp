@@ -694,9 +694,10 @@ void AutoplayBot::Act(const Goal& g, float dt) {
         sinceProgress_ += dt;
     }
     if (sinceProgress_ > kStuckSeconds) {
-        if (++replans_ > kMaxReplans) {
+        const int limit = careful_ ? kMaxReplansCareful : kMaxReplans;
+        if (++replans_ > limit) {
             GiveUp("no progress towards " + NameOf(target) + " (" + g.why + ") for " +
-                   std::to_string(int(kStuckSeconds * (kMaxReplans + 1))) + " s");
+                   std::to_string(int(kStuckSeconds * (limit + 1))) + " s");
             return;
         }
         char where[160];

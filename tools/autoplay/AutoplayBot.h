@@ -67,11 +67,13 @@ public:
     static constexpr float kStuckSeconds = 8;
     // After this many re-plans without progress the bot gives up.
     static constexpr int kMaxReplans = 3;
+    // A careful player keeps at it longer: each re-plan tries another side of what is in the way.
+    static constexpr int kMaxReplansCareful = 10;
 
-    // Careful play: the guard is heard within this distance; in sight (and within kDanger where
-    // there is no fog), or chasing, he is fled from; hidden, the bot comes out after kCalmSeconds without him near.
+    // Careful play: the guard is heard within this distance; in sight (as far as the fog lets him
+    // be made out, and no farther than kSpotRange: a figure in the dark), or chasing, he is fled from; hidden, the bot comes out after kCalmSeconds without him near.
     static constexpr float kHearRange = 14;
-    static constexpr float kDanger = 15;
+    static constexpr float kSpotRange = 18;
     static constexpr float kSafeDistance = 12;
     static constexpr float kCalmSeconds = 4;
     static constexpr float kCrackReach = 2.5f;

@@ -131,7 +131,7 @@ bool AutoplayBot::Careful(float dt) {
     // He is made out only as far as the fog lets a dark figure through (exponential fog: a tenth of
     // his contrast left at ln 10 / density), so thicker fog spots him later.
     const float fog = engine::RenderSettings::fogDensity();
-    const float spotted = fog > 0 ? 2.3026f / fog : kDanger;
+    const float spotted = std::min(kSpotRange, fog > 0 ? 2.3026f / fog : kSpotRange);
     const bool danger = chased ? (heard || inSight) : (inSight && d < spotted) || d < 6;
 
     // Hidden: stay in while he is about, come out once things are quiet.
@@ -200,7 +200,8 @@ bool AutoplayBot::Careful(float dt) {
         Stand();
         // Look back the way he would come, as one waiting to see him does.
         LookAt(him + Vec3{0, 1.5f, 0}, 6);
-        if (refugeHides_ && inSight) ChooseRefuge(him);
+        // Still seen or hunted here: a spot is no hiding place, keep moving (a corner is a trap).
+        if ((inSight || (refugeHides_ ? false : danger)) && refugeAge_ > 0.5f) ChooseRefuge(him);
         return true;
     }
     // Runs while the breath lasts, then walks: spent, the player stands gasping for seconds.
