@@ -180,7 +180,6 @@ void Interaction::Update() {
         } else {
             HideItemName();
         }
-        LockedCoverHint(seen);
         if (kind == Seen::Tank)
             if (fuelControl* tank = seen->GetComponent<fuelControl>(); tank && !tank->isFilled) fill = true;
         gameController* gc = managerReference.get();
@@ -208,7 +207,6 @@ void Interaction::Update() {
         if (offersJob && eDown) Interact();
     } else {
         HideItemName();
-        LockedCoverHint(nullptr);
         SetShown(InteractionBtn, false);
         SetShown(interactionCircle, false);
     }
@@ -240,16 +238,6 @@ void Interaction::ShowItemName(const std::string& languageKey) {
     ++itemNameLookups_;
     text->SetText(languageKey.empty() ? std::string() : Localization::GetText(Language(), languageKey));
     text->gameObject().SetActive(true);
-}
-
-void Interaction::LockedCoverHint(engine::GameObject* seen) {
-    // The keypad's keys show through its cover: say why they do not answer, once each time the
-    // view comes onto it.
-    const bool onCover = seen && seen->name == kKeypadCover;
-    if (onCover && !onCover_)
-        if (const auto* box = seen->GetComponent<engine::BoxCollider>(); box && box->enabled())
-            ShowMessage(LocalizedText(kKeypadLockedKey, "The keypad is under a locked cover. Its code is written down somewhere."));
-    onCover_ = onCover;
 }
 
 void Interaction::HideItemName() { SetShown(itemName.get(), false); }

@@ -33,7 +33,6 @@ public:
 
     // The cover that keeps the keypad's keys out of reach until the code note is picked.
     static constexpr const char* kKeypadCover = "KeypadLock";
-    static constexpr const char* kKeypadLockedKey = "KeypadLocked";
     static constexpr const char* kBulletsNameKey = "BulletsName";
 
     float distanceToPick = 2;
@@ -80,7 +79,6 @@ public:
 private:
     // Shows the name under `languageKey` unless a name is showing already.
     void ShowItemName(const std::string& languageKey);
-    void LockedCoverHint(engine::GameObject* seen);
     void HideItemName();
     void Hold(engine::GameObject& item);
     void Release(engine::GameObject& item);
@@ -92,7 +90,6 @@ private:
 
     uint64_t itemNameLookups_ = 0;
     bool endingStarted_ = false;
-    bool onCover_ = false;
 };
 
 }  // namespace captive

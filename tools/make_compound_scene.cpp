@@ -1364,6 +1364,15 @@ void WireGateRoute(json& objects) {
     AddChild(Must(objects, "Gate/CodeLock/Keypad"), {{"name", "Housing"}, {"children", keys}});
 }
 
+// The keypad's cover is a lock like the others: in view it shows the circle and the use button,
+// and tried without the code note it says why the keys do not answer. Picking the note up takes
+// the cover's collider away, so the lock itself never opens.
+void WireKeypadCover(json& objects) {
+    json cover = {{"name", "KeypadLock"}, {"tag", "Locked"}, {"components", Lock("Basic", "Pickables/Code")}};
+    cover["components"].back()["languageKey"] = "KeypadLocked";
+    AddChild(Must(objects, "Gate/CodeLock/Keypad"), cover);
+}
+
 void WireHeliRoute(json& objects) {
     json& heli = Must(objects, "Helipad/Helicop");
     AddComponents(heli, json::array({{{"type", "heliEscape"}, {"requiredItem01", "Helipad/Helicop/HeliDoor"},
@@ -1926,6 +1935,7 @@ void WireGame(json& objects) {
     WirePlayer(objects);
     WireManager(objects);
     WireGateRoute(objects);
+    WireKeypadCover(objects);
     WireHeliRoute(objects);
     WireSewerRoute(objects);
     WireWell(objects);

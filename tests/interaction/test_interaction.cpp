@@ -196,8 +196,12 @@ TEST_F(InteractionRoom, only_the_code_item_uncovers_the_keypad) {
     ASSERT_NE(hint, nullptr);
     AimAt("Keypad/Key4");
     EXPECT_EQ(hands_->hit.gameObject(), Find("KeypadLock")) << "the cover stops the ray";
-    EXPECT_NE(hands_->Job, "KeypadBtn");
-    // Locked, and it says so.
+    // A lock like the others: offered in view, and tried it says why the keys do not answer.
+    EXPECT_EQ(hands_->Job, "Locked");
+    EXPECT_TRUE(Shown("Canvas/InteractionBtn"));
+    EXPECT_TRUE(Shown("Canvas/InteractionCircle"));
+    EXPECT_FALSE(hint->gameObject().activeSelf()) << "said before it was tried";
+    Press(Key::E);
     EXPECT_TRUE(hint->gameObject().activeSelf());
     EXPECT_NE(hint->text().find("locked cover"), std::string::npos) << hint->text();
     Take("Axe");
