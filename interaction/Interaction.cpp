@@ -413,9 +413,9 @@ bool ItemBox(engine::GameObject& item, WorldBox& box) {
     const engine::Transform& t = item.transform();
     const engine::Vec3 scale = t.lossyScale();
     box.centre = t.TransformPoint(col->center);
-    box.axis[0] = t.right() * (col->size.x * std::fabs(scale.x) * 0.5f);
-    box.axis[1] = t.up() * (col->size.y * std::fabs(scale.y) * 0.5f);
-    box.axis[2] = t.forward() * (col->size.z * std::fabs(scale.z) * 0.5f);
+    box.axis[0] = t.right() * (col->size.get().x * std::fabs(scale.x) * 0.5f);
+    box.axis[1] = t.up() * (col->size.get().y * std::fabs(scale.y) * 0.5f);
+    box.axis[2] = t.forward() * (col->size.get().z * std::fabs(scale.z) * 0.5f);
     return true;
 }
 

@@ -151,15 +151,15 @@ private:
             const float minScale = std::min({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
             if (!(minScale > 1e-6f)) return;  // a flattened box: the physics leaves it out too
             const float slack = kSlack / minScale;
-            const Vec3 h{std::fabs(box->size.x) * 0.5f + slack, std::fabs(box->size.y) * 0.5f + slack,
-                         std::fabs(box->size.z) * 0.5f + slack};
+            const Vec3 h{std::fabs(box->size.get().x) * 0.5f + slack, std::fabs(box->size.get().y) * 0.5f + slack,
+                         std::fabs(box->size.get().z) * 0.5f + slack};
             boxes_.push_back({t.worldToLocalMatrix(), box->center - h, box->center + h});
         } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
             const Vec3 p = t.TransformPoint(sphere->center);
             capsules_.push_back({p, p, std::fabs(sphere->radius) * maxScale + kSlack});
         } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
             Vec3 axis{};
-            axis[std::clamp(capsule->direction, 0, 2)] = 1;
+            axis[std::clamp(capsule->direction.get(), 0, 2)] = 1;
             const float half = std::max(std::fabs(capsule->height) * 0.5f - std::fabs(capsule->radius), 0.0f);
             capsules_.push_back({t.TransformPoint(capsule->center - axis * half),
                                  t.TransformPoint(capsule->center + axis * half),

@@ -7,7 +7,7 @@ namespace engine {
 
 void BoxCollider::reflect(Reflector& r) {
     Collider::reflect(r);
-    r.Field("size", size);
+    size.reflect(r, "size");
 }
 
 }  // namespace engine

@@ -899,9 +899,14 @@ void BulletWorld::SyncObject(ObjectRecord& rec) {
 }
 
 void BulletWorld::SyncAll() {
-    // Collider fields are plain members, so edits are found by polling; a rebuild reads the pose.
-    for (size_t i = 0; i < watches_.size(); ++i)
-        if (ParamsChanged(*watches_[i].collider, watches_[i].params)) RebuildObject(*watches_[i].proxy->object);
+    // Colliders are compared only after a shape field was written somewhere; the count is taken
+    // first, so an edit made by a callback during the rebuilds is found by the next sync.
+    const uint64_t edits = gColliderShapeEdits.load(std::memory_order_relaxed);
+    if (edits != seenShapeEdits_) {
+        seenShapeEdits_ = edits;
+        for (size_t i = 0; i < watches_.size(); ++i)
+            if (ParamsChanged(*watches_[i].collider, watches_[i].params)) RebuildObject(*watches_[i].proxy->object);
+    }
     // Moved or relayered objects only, in the records' order as a full pass would meet them.
     if (!changed_.empty()) {
         std::vector<ObjectRecord*> changed;

@@ -64,7 +64,7 @@ struct ColliderProxy {
     size_t slot = 0;  // index in BulletWorld::watches_
 };
 
-// A collider's fields as its shape was built, packed with the others for the per-sync poll.
+// A collider's fields as its shape was built, packed with the others for the poll after a shape edit.
 struct ParamWatch {
     const Collider* collider = nullptr;
     ColliderProxy* proxy = nullptr;
@@ -219,8 +219,9 @@ private:
 
     std::unordered_map<const GameObject*, std::unique_ptr<ObjectRecord>> byObject_;
     std::vector<ObjectRecord*> records_;
-    // Every collider, for the poll of their plain fields; the records whose pose or layer changed.
+    // Every collider, for the poll of their shape fields; the records whose pose or layer changed.
     std::vector<ParamWatch> watches_;
+    uint64_t seenShapeEdits_ = ~0ull;  // gColliderShapeEdits at the last poll of watches_
     std::vector<ObjectRecord*> changed_;
     std::vector<Entry*> dynamics_;
     std::unordered_map<uint64_t, PairState> pairs_;

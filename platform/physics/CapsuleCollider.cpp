@@ -7,9 +7,9 @@ namespace engine {
 
 void CapsuleCollider::reflect(Reflector& r) {
     Collider::reflect(r);
-    r.Field("radius", radius);
-    r.Field("height", height);
-    r.Field("direction", direction);
+    radius.reflect(r, "radius");
+    height.reflect(r, "height");
+    direction.reflect(r, "direction");
 }
 
 }  // namespace engine

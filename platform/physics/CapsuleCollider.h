@@ -8,11 +8,11 @@ namespace engine {
 class CapsuleCollider final : public Collider {
     ENGINE_COMPONENT(CapsuleCollider)
 public:
-    float radius = 0.5f;
+    ShapeField<float> radius = 0.5f;
     // Total height, caps included; below 2 * radius the capsule is a sphere.
-    float height = 2.0f;
+    ShapeField<float> height = 2.0f;
     // Local axis of the capsule: 0 = X, 1 = Y, 2 = Z.
-    int direction = 1;
+    ShapeField<int> direction = 1;
 
     ColliderType colliderType() const override { return ColliderType::Capsule; }
     void reflect(Reflector& r) override;

@@ -13,8 +13,8 @@ namespace engine {
 
 void CharacterController::reflect(Reflector& r) {
     Collider::reflect(r);
-    r.Field("radius", radius);
-    r.Field("height", height);
+    radius.reflect(r, "radius");
+    height.reflect(r, "height");
     r.Field("slopeLimit", slopeLimit);
     r.Field("stepOffset", stepOffset);
     r.Field("skinWidth", skinWidth);

@@ -16,9 +16,9 @@ namespace engine {
 class CharacterController final : public Collider {
     ENGINE_COMPONENT(CharacterController)
 public:
-    float radius = 0.5f;
+    ShapeField<float> radius = 0.5f;
     // Total height, caps included; below 2 * radius (0 included) the capsule is a sphere of radius.
-    float height = 2.0f;
+    ShapeField<float> height = 2.0f;
     // Steepest walkable slope, in degrees.
     float slopeLimit = 45.0f;
     // Highest ledge climbed while walking on the ground.

@@ -9,8 +9,8 @@
 namespace engine {
 
 void Collider::reflect(Reflector& r) {
-    r.Field("isTrigger", isTrigger);
-    r.Field("center", center);
+    isTrigger.reflect(r, "isTrigger");
+    center.reflect(r, "center");
 }
 
 void Collider::OnEnable() {

@@ -11,12 +11,14 @@ void MeshCollider::reflect(Reflector& r) {
     r.Field("indices", indices_);
     // A visitor may have written the arrays; the shape is rebuilt on the next sync.
     ++meshVersion_;
+    gColliderShapeEdits.fetch_add(1, std::memory_order_relaxed);
 }
 
 void MeshCollider::SetMesh(std::vector<Vec3> vertices, std::vector<int> indices) {
     vertices_ = std::move(vertices);
     indices_ = std::move(indices);
     ++meshVersion_;
+    gColliderShapeEdits.fetch_add(1, std::memory_order_relaxed);
 }
 
 }  // namespace engine

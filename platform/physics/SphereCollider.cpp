@@ -7,7 +7,7 @@ namespace engine {
 
 void SphereCollider::reflect(Reflector& r) {
     Collider::reflect(r);
-    r.Field("radius", radius);
+    radius.reflect(r, "radius");
 }
 
 }  // namespace engine

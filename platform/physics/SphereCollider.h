@@ -8,7 +8,7 @@ namespace engine {
 class SphereCollider final : public Collider {
     ENGINE_COMPONENT(SphereCollider)
 public:
-    float radius = 0.5f;
+    ShapeField<float> radius = 0.5f;
 
     ColliderType colliderType() const override { return ColliderType::Sphere; }
     void reflect(Reflector& r) override;

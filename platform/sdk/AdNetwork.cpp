@@ -172,8 +172,12 @@ public:
         std::unique_lock<std::mutex> l(m_);
         if (!engineClock_) return;
         engineNow_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(seconds < 0 ? 0 : seconds));
+        auto settled = [this] { return stop_ || (running_ == 0 && (tasks_.empty() || tasks_.begin()->first > engineNow_)); };
+        // Nothing due and nothing running: the worker would only wake to sleep again, and that
+        // wake-up (a system call and a thread switch) cost more than the rest of an idle frame.
+        if (settled()) return;
         cv_.notify_all();
-        idle_.wait(l, [this] { return stop_ || (running_ == 0 && (tasks_.empty() || tasks_.begin()->first > engineNow_)); });
+        idle_.wait(l, settled);
     }
 
     void Post(float delaySeconds, std::function<void()> fn) {

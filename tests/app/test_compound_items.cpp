@@ -78,10 +78,10 @@ TEST_F(CompoundItems, each_items_one_collider_fits_its_model) {
         const Vec3 c = item->transform().TransformPoint(box->center);
         constexpr float kSlack = 0.015f;  // a rounded end may stand out of its box by a little
         for (int a = 0; a < 3; ++a) {
-            const float lo = c[a] - box->size[a] / 2, hi = c[a] + box->size[a] / 2;
+            const float lo = c[a] - box->size.get()[a] / 2, hi = c[a] + box->size.get()[a] / 2;
             EXPECT_GE(model.min[a], lo - kSlack) << name << ": the model sticks out of its collider on axis " << a;
             EXPECT_LE(model.max[a], hi + kSlack) << name << ": the model sticks out of its collider on axis " << a;
-            EXPECT_LE(box->size[a], model.Size()[a] + 0.03f) << name << ": the collider is much bigger than the model on axis " << a;
+            EXPECT_LE(box->size.get()[a], model.Size()[a] + 0.03f) << name << ": the collider is much bigger than the model on axis " << a;
         }
     }
 }

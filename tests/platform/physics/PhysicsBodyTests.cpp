@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <limits>
 
 #include "platform/core/ComponentRegistry.h"
@@ -200,6 +201,60 @@ TEST_F(BodyTest, the_debug_overlay_draws_each_collider_kind) {
     // Two boxes of 12 edges, the capsule's two rings of spheres and four sides, a triangle of 3.
     EXPECT_GE(DebugDraw::lines().size(), 24u + 2 * 48u + 4u + 3u);
     DebugDraw::Clear();
+}
+
+// Shape fields are not compared on every sync, only after one was written: each kind of edit
+// must still reach the world.
+TEST_F(BodyTest, each_shape_field_edit_reaches_the_world_on_the_next_frame) {
+    struct Case {
+        const char* name;
+        std::function<Collider*(GameObject*)> make;  // a shape that stays clear of x = 3
+        std::function<void(Collider*)> edit;         // one that reaches it
+    };
+    const Case cases[] = {
+        {"box size", [](GameObject* g) { return g->AddComponent<BoxCollider>(); },
+         [](Collider* c) { static_cast<BoxCollider*>(c)->size = {8, 1, 1}; }},
+        {"centre", [](GameObject* g) { return g->AddComponent<BoxCollider>(); },
+         [](Collider* c) { c->center = {3, 0, 0}; }},
+        {"trigger flag",
+         [](GameObject* g) {
+             auto* b = g->AddComponent<BoxCollider>();
+             b->size = {8, 1, 1};
+             b->isTrigger = true;
+             return b;
+         },
+         [](Collider* c) { c->isTrigger = false; }},
+        {"sphere radius", [](GameObject* g) { return g->AddComponent<SphereCollider>(); },
+         [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 4; }},
+        {"capsule axis",
+         [](GameObject* g) {
+             auto* k = g->AddComponent<CapsuleCollider>();
+             k->height = 8;
+             return k;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->direction = 0; }},
+        {"capsule height",
+         [](GameObject* g) {
+             auto* k = g->AddComponent<CapsuleCollider>();
+             k->direction = 0;
+             return k;
+         },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->height = 8; }},
+        {"controller radius", [](GameObject* g) { return g->AddComponent<CharacterController>(); },
+         [](Collider* c) { static_cast<CharacterController*>(c)->radius = 4; }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        GameObject* go = Object(k.name, {0, 0, 0});
+        Collider* c = k.make(go);
+        Frames(2);
+        ASSERT_EQ(HitName({3, 0, -10}, {0, 0, 1}, 100, Physics::DefaultRaycastLayers, TriggerQuery::Ignore), "");
+        k.edit(c);
+        Frames(1);
+        EXPECT_EQ(HitName({3, 0, -10}, {0, 0, 1}, 100, Physics::DefaultRaycastLayers, TriggerQuery::Ignore), k.name);
+        Destroy(go);
+        Frames(1);
+    }
 }
 
 // ---------------------------------------------------------------- bad input

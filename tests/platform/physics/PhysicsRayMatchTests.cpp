@@ -49,7 +49,7 @@ protected:
             auto* c = place("Capsule" + std::to_string(axis), axis != 1)->AddComponent<CapsuleCollider>();
             c->direction = axis;
             c->radius = range(0.2f, 0.7f);
-            c->height = axis == 2 ? c->radius : range(1.5f, 3.5f);  // the last is shorter than its caps
+            c->height = axis == 2 ? c->radius.get() : range(1.5f, 3.5f);  // the last is shorter than its caps
         }
         GameObject* rock = place("Mesh", true);
         // A closed tetrahedron, wound outward.
