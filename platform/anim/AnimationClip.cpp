@@ -222,6 +222,7 @@ void AnimationClip::Sample(float t, Transform* const* targets, const BasePose* b
         return rel ? bases[i].position + p : p;
     };
     auto isRotation = [](TrackProperty p) { return p == TrackProperty::Rotation || p == TrackProperty::EulerAngles; };
+    Transform::PoseBatch batch;  // a bone and the bones below it are marked once, not per write
     for (size_t i = 0; i < n; ++i) {
         Transform* tr = targets[i];
         const AnimationTrack& track = tracks[i];

@@ -77,6 +77,35 @@ void Transform::MarkDirty() {
     for (Transform* c : children_) c->MarkDirty();
 }
 
+namespace {
+thread_local std::vector<Transform*>* t_poseBatch = nullptr;
+}  // namespace
+
+Transform::PoseBatch::PoseBatch() {
+    if (t_poseBatch) return;
+    t_poseBatch = &written_;
+    outer_ = true;
+}
+
+Transform::PoseBatch::~PoseBatch() {
+    if (!outer_) return;
+    t_poseBatch = nullptr;
+    // A written transform below another written one is marked by that one's pass.
+    for (Transform* t : written_) {
+        bool covered = false;
+        for (const Transform* p = t->parent_; p && !covered; p = p->parent_) covered = p->batched_;
+        if (!covered) t->MarkDirty();
+    }
+    for (Transform* t : written_) t->batched_ = false;
+}
+
+void Transform::PoseWritten() {
+    if (!t_poseBatch) return MarkDirty();
+    if (batched_) return;
+    batched_ = true;
+    t_poseBatch->push_back(this);
+}
+
 uint64_t Transform::version() const { return version_; }
 
 const Mat4& Transform::localToWorldMatrix() const {
@@ -118,7 +147,7 @@ void Transform::SetLocalPosition(Vec3 p) {
         return;
     }
     localPosition_ = p;
-    MarkDirty();
+    PoseWritten();
 }
 
 namespace {
@@ -136,7 +165,7 @@ void Transform::SetLocalRotation(const Quat& q) {
         return;
     }
     localRotation_ = UnitRotation(q);
-    MarkDirty();
+    PoseWritten();
 }
 
 void Transform::SetLocalPositionAndRotation(Vec3 p, const Quat& q) {
@@ -146,7 +175,7 @@ void Transform::SetLocalPositionAndRotation(Vec3 p, const Quat& q) {
     if (!posOk && !rotOk) return;
     if (posOk) localPosition_ = p;
     if (rotOk) localRotation_ = UnitRotation(q);
-    MarkDirty();
+    PoseWritten();
 }
 
 void Transform::SetLocalScale(Vec3 s) {
@@ -155,7 +184,7 @@ void Transform::SetLocalScale(Vec3 s) {
         return;
     }
     localScale_ = s;
-    MarkDirty();
+    PoseWritten();
 }
 
 Vec3 Transform::lossyScale() const { return parent_ ? engine::Scale(parent_->lossyScale(), localScale_) : localScale_; }

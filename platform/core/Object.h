@@ -168,10 +168,27 @@ public:
         hookContext_ = context;
     }
 
+    // While one is alive, local pose writes mark each written subtree once, when it ends, instead
+    // of on every write: a sampled skeleton would otherwise re-mark its lower bones once for each
+    // ancestor written before them. Nothing may read a written transform's world pose meanwhile.
+    // Nested batches join the outer one.
+    class PoseBatch {
+    public:
+        PoseBatch();
+        ~PoseBatch();
+        PoseBatch(const PoseBatch&) = delete;
+        PoseBatch& operator=(const PoseBatch&) = delete;
+
+    private:
+        std::vector<Transform*> written_;
+        bool outer_ = false;
+    };
+
 private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    void PoseWritten();  // MarkDirty, or joins the open PoseBatch
     GameObject* owner_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
@@ -181,6 +198,7 @@ private:
     mutable Mat4 world_;
     mutable bool dirty_ = true;
     mutable uint64_t version_ = 1;
+    bool batched_ = false;  // written in the open PoseBatch
     ChangeHook hook_ = nullptr;
     void* hookContext_ = nullptr;
 };

@@ -133,3 +133,51 @@ TEST(Ref, reads_null_after_destroy_and_slot_reuse) {
     EXPECT_FALSE(ra);
     EXPECT_EQ(Ref<GameObject>(b).get(), b);
 }
+
+// Writes inside a pose batch reach every written transform and everything below it once the
+// batch ends, whatever order they came in, and nothing outside those subtrees.
+TEST(Transform, a_pose_batch_marks_each_written_subtree_once) {
+    Engine engine;
+    GameObject* root = CreateGameObject("root");
+    GameObject* a = CreateGameObject("a");
+    GameObject* b = CreateGameObject("b");
+    GameObject* c = CreateGameObject("c");
+    GameObject* side = CreateGameObject("side");
+    a->transform().SetParent(&root->transform(), false);
+    b->transform().SetParent(&a->transform(), false);
+    c->transform().SetParent(&b->transform(), false);
+    side->transform().SetParent(&root->transform(), false);
+    GameObject* all[] = {root, a, b, c, side};
+    int hooks[5] = {};
+    for (int i = 0; i < 5; ++i)
+        all[i]->transform().SetChangeHook([](void* n) { ++*static_cast<int*>(n); }, &hooks[i]);
+    uint64_t before[5];
+    for (int i = 0; i < 5; ++i) {
+        all[i]->transform().position();  // world matrices cached: a stale one would show below
+        before[i] = all[i]->transform().version();
+    }
+    {
+        Transform::PoseBatch batch;
+        b->transform().SetLocalPosition({0, 0, 1});  // below a, written before it
+        {
+            Transform::PoseBatch inner;  // joins the outer one
+            a->transform().SetLocalPositionAndRotation({1, 0, 0}, Quat::Euler(0, 90, 0));
+        }
+        EXPECT_EQ(b->transform().version(), before[2]) << "marked before the batch ended";
+        c->transform().SetLocalScale({2, 2, 2});
+    }
+    ExpectNear(b->transform().position(), {2, 0, 0});  // (0,0,1) turned 90 degrees, after a's (1,0,0)
+    ExpectNear(c->transform().position(), {2, 0, 0});
+    ExpectNear(c->transform().lossyScale(), {2, 2, 2});
+    const bool changed[5] = {false, true, true, true, false};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(all[i]->name);
+        EXPECT_EQ(all[i]->transform().version() != before[i], changed[i]);
+        EXPECT_EQ(hooks[i], changed[i] ? 1 : 0);
+    }
+    // Outside a batch every write marks at once again.
+    const uint64_t v = c->transform().version();
+    a->transform().SetLocalPosition({0, 0, 0});
+    EXPECT_NE(c->transform().version(), v);
+    ExpectNear(c->transform().position(), {1, 0, 0});
+}
