@@ -45,6 +45,11 @@ private:
     float seenYaw_ = 0;
     float stillFor_ = 0;
     bool warned_ = false;  // a box that cannot be carved warns once, not every frame
+    // The world box as last computed, and what it was computed from (transform version, fields).
+    uint64_t poseVersion_ = 0;
+    Vec3 poseFromCenter_{}, poseFromSize_{};
+    Vec3 poseCenter_{}, poseHalf_{};
+    float poseYaw_ = 0;
 };
 
 }  // namespace engine

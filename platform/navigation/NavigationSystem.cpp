@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include <DetourCommon.h>
@@ -86,6 +87,8 @@ ObstaclePose PoseOf(const NavMeshObstacle& o) {
     }
     return p;
 }
+
+bool SameBits(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // True when some part of the box moved more than `threshold`.
 bool Moved(const ObstaclePose& a, Vec3 center, Vec3 half, float yaw, float threshold) {
@@ -387,6 +390,26 @@ struct NavigationSystem::Impl {
     }
 
     // Re-carves carving obstacles that moved; true when the tile cache has work.
+    // PoseOf, reused while the obstacle's transform and box fields are unchanged: the blockers
+    // are gathered every frame and most obstacles never move.
+    static ObstaclePose CachedPose(NavMeshObstacle& o) {
+        const uint64_t v = o.transform().version();
+        if (v != o.poseVersion_ || !SameBits(o.center, o.poseFromCenter_) || !SameBits(o.size, o.poseFromSize_)) {
+            const ObstaclePose p = PoseOf(o);
+            o.poseVersion_ = v;
+            o.poseFromCenter_ = o.center;
+            o.poseFromSize_ = o.size;
+            o.poseCenter_ = p.center;
+            o.poseHalf_ = p.half;
+            o.poseYaw_ = p.yaw;
+        }
+        ObstaclePose p;
+        p.center = o.poseCenter_;
+        p.half = o.poseHalf_;
+        p.yaw = o.poseYaw_;
+        return p;
+    }
+
     bool TrackObstacles(float dt) {
         bool changed = false;
         for (NavMeshObstacle* o : obstacles) {
@@ -396,7 +419,7 @@ struct NavigationSystem::Impl {
                 changed = true;
                 continue;
             }
-            ObstaclePose p = PoseOf(*o);
+            ObstaclePose p = CachedPose(*o);
             const float threshold = Sane(o->carvingMoveThreshold, 0.1f, 0.0f);
             if (!Moved(p, o->carvedCenter_, o->carvedHalf_, o->carvedYaw_, threshold)) {
                 o->stillFor_ = 0;
@@ -427,7 +450,7 @@ struct NavigationSystem::Impl {
         blockers.clear();
         for (NavMeshObstacle* o : obstacles) {
             if (o->carving_ && o->carvedRef_) continue;
-            ObstaclePose p = PoseOf(*o);
+            ObstaclePose p = CachedPose(*o);
             if (p.center.IsFinite() && p.half.IsFinite() && std::isfinite(p.yaw) && p.half.x > 0 && p.half.y > 0 &&
                 p.half.z > 0)
                 blockers.push_back(p);

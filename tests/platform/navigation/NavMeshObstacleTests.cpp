@@ -80,6 +80,18 @@ TEST_F(Doorway, a_shut_door_stops_an_agent_at_its_leaf_and_an_open_one_lets_it_t
     EXPECT_TRUE(StepUntil([&] { return FlatDistance(agent->transform().position(), goal) < 0.3f; }, 8.0f));
 }
 
+// The box is read again when only its fields change (the transform stays where it was).
+TEST_F(Doorway, a_standing_obstacle_lifted_by_its_centre_field_lets_the_agent_through) {
+    NavMeshObstacle* door = DoorObstacle();
+    NavMeshAgent* agent = Spawn({0, 0, -5});
+    const Vec3 goal{0, 0, 5};
+    ASSERT_TRUE(agent->SetDestination(goal));
+    StepFor(5.0f);
+    ASSERT_LT(agent->transform().position().z, -0.2f) << "held at the leaf";
+    door->center = {0, 5, 0};  // above the agent's head
+    EXPECT_TRUE(StepUntil([&] { return FlatDistance(agent->transform().position(), goal) < 0.3f; }, 8.0f));
+}
+
 TEST_F(Doorway, a_walking_agent_replans_when_the_doorway_is_carved_in_front_of_it) {
     NavMeshAgent* agent = Spawn({0, 0, -8});
     ASSERT_TRUE(agent->SetDestination({0, 0, 8}));
