@@ -137,8 +137,16 @@ void Transform::SetRotation(const Quat& q) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, const Quat& q) {
-    SetRotation(q);
-    SetPosition(p);
+    // The local values SetRotation and SetPosition would write (neither reads this transform's
+    // own pose), with one mark of the subtree instead of two.
+    const Quat lq = parent_ ? Inverse(parent_->rotation()) * q : q;
+    const Vec3 lp = p.IsFinite() && parent_ ? parent_->InverseTransformPoint(p) : p;
+    if (!p.IsFinite() || !lp.IsFinite() || !lq.IsFinite()) {
+        SetRotation(q);  // the warnings, in their order
+        SetPosition(p);
+        return;
+    }
+    SetLocalPositionAndRotation(lp, lq);
 }
 
 void Transform::SetLocalPosition(Vec3 p) {

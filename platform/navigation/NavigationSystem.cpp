@@ -542,10 +542,13 @@ struct NavigationSystem::Impl {
             Transform& t = a->transform();
             Vec3 pos = V(ag->npos);
             a->velocity_ = V(ag->vel);
-            t.SetPosition(pos + Lift(*a));
             Vec3 flat{a->velocity_.x, 0, a->velocity_.z};
+            // Placed and turned in one write: the agent's model below it is marked once.
             if (flat.Length() > kTurnMinSpeed && a->angularSpeed > 0 && dt > 0)
-                t.SetRotation(RotateTowards(t.rotation(), Quat::LookRotation(flat), a->angularSpeed * dt));
+                t.SetPositionAndRotation(pos + Lift(*a),
+                                         RotateTowards(t.rotation(), Quat::LookRotation(flat), a->angularSpeed * dt));
+            else
+                t.SetPosition(pos + Lift(*a));
             a->lastWritten_ = t.position();
             a->lastVersion_ = t.version();
             if (!a->wantsPath_) continue;
