@@ -45,6 +45,7 @@ using SimEvent = std::variant<SimKey, SimMove, SimPos, SimButton, SimScroll, Sim
 struct State {
     uint64_t frame = 1;
     uint64_t backgroundFrame = 0;  // the frame the app last went to the background
+    uint64_t keyOrMouseDownFrame = 0;  // the frame of the last key or mouse button press
     ButtonState keys[kKeyCount];
     ButtonState mouse[kMouseButtonCount];
     ButtonState pad[kPadButtons];
@@ -73,7 +74,11 @@ State& S() {
 void Press(ButtonState& b, bool down) {
     if (b.down == down) return;
     b.down = down;
-    (down ? b.downFrame : b.upFrame) = S().frame;
+    State& s = S();
+    (down ? b.downFrame : b.upFrame) = s.frame;
+    const bool keyOrMouse = (&b >= s.keys && &b < s.keys + kKeyCount) ||
+                            (&b >= s.mouse && &b < s.mouse + kMouseButtonCount);
+    if (down && keyOrMouse) s.keyOrMouseDownFrame = s.frame;
 }
 
 // Pressed now, or pressed and released within this frame.
@@ -186,11 +191,8 @@ bool Input::anyKey() {
     return false;
 }
 
-bool Input::anyKeyDown() {
-    for (auto& b : S().keys) if (DownNow(b)) return true;
-    for (auto& b : S().mouse) if (DownNow(b)) return true;
-    return false;
-}
+// Asked every frame by whoever waits for a key: one compare instead of a walk of every button.
+bool Input::anyKeyDown() { return S().keyOrMouseDownFrame == S().frame; }
 
 Key Input::walkKey() { return S().walk; }
 void Input::SetWalkKey(Key k) { S().walk = k; }

@@ -78,6 +78,8 @@ TEST_P(KeyEdges, PressAndReleaseWithinOneFrameShowsBothEdges) {
     EXPECT_TRUE(Input::GetKeyUp(Key::E));
     EXPECT_FALSE(Input::GetKey(Key::E));
     EXPECT_TRUE(Input::anyKeyDown());
+    Poll();
+    EXPECT_FALSE(Input::anyKeyDown()) << "only in the frame of the press";
 }
 
 TEST_P(KeyEdges, AxesRampSnapOnReversalAndCapWhileWalking) {
