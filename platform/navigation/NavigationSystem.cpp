@@ -389,7 +389,6 @@ struct NavigationSystem::Impl {
         o.carvedRef_ = 0;
     }
 
-    // Re-carves carving obstacles that moved; true when the tile cache has work.
     // PoseOf, reused while the obstacle's transform and box fields are unchanged: the blockers
     // are gathered every frame and most obstacles never move.
     static ObstaclePose CachedPose(NavMeshObstacle& o) {
@@ -410,6 +409,7 @@ struct NavigationSystem::Impl {
         return p;
     }
 
+    // Re-carves carving obstacles that moved; true when the tile cache has work.
     bool TrackObstacles(float dt) {
         bool changed = false;
         for (NavMeshObstacle* o : obstacles) {
