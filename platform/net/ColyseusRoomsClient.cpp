@@ -403,11 +403,7 @@ void ColyseusRoomsClient::KeepAlive(bool lobby) {
     }
 }
 
-void ColyseusRoomsClient::CloseRoom() {
-    const bool wasIn = roomJoined_;
-    room_.reset();
-    roomJoined_ = false;
-    leavingRoom_ = false;
+void ColyseusRoomsClient::ForgetRoom() {
     roomName_.clear();
     sessionId_.clear();
     roomId_.clear();
@@ -415,6 +411,14 @@ void ColyseusRoomsClient::CloseRoom() {
     rejoining_ = false;
     roomProperties_ = Json::object();
     players_.clear();
+}
+
+void ColyseusRoomsClient::CloseRoom() {
+    const bool wasIn = roomJoined_;
+    room_.reset();
+    roomJoined_ = false;
+    leavingRoom_ = false;
+    ForgetRoom();
     if (!wasIn) return;
     state_ = lobbyJoined_ ? RoomsClientState::ConnectedToMaster : RoomsClientState::Disconnected;
     Trace::Emit("room_left");
@@ -550,13 +554,7 @@ void ColyseusRoomsClient::Drop(DisconnectCause cause, const std::string& detail)
     state_ = RoomsClientState::Disconnected;
     lobbyJoined_ = roomJoined_ = leavingRoom_ = false;
     rooms_.clear();
-    roomName_.clear();
-    sessionId_.clear();
-    roomId_.clear();
-    reconnectionToken_.clear();
-    rejoining_ = false;
-    roomProperties_ = Json::object();
-    players_.clear();
+    ForgetRoom();
     if (cause != DisconnectCause::DisconnectByClientLogic) {
         ++failures_;
         // Not reaching the service is an ordinary state (offline, service down): the reconnect

@@ -74,6 +74,8 @@ private:
     void RoomFailed(int code, const std::string& message);
     // The room's connection dropped while the lobby's holds: take the seat back with its token.
     bool StartRejoin(const std::string& why);
+    // Drops what is known of the joined room (name, ids, seat token, properties, players).
+    void ForgetRoom();
     void CloseRoom();
     // Ends everything and reports `cause` (once).
     void Drop(DisconnectCause cause, const std::string& detail);
