@@ -5,12 +5,11 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {
   phoneContext, waitForReady, watchConsole, uiRect, waitForUi, tapUi, touchDrag, shot, openSession,
-  closeSession
+  closeSession, dismissGuide
 } from './lib.mjs';
 
 const PAGES = 'Canvas/Pages/';
 const LANGS = PAGES + 'Settings/Panels/LanguagePanel/Buttons/';
-const GUIDE_OK = 'Canvas/GuidePanel/Card/OkButton';
 
 let browser, server;
 before(async () => ({ browser, server } = await openSession()));
@@ -38,12 +37,6 @@ async function saveShot(page, name) {
   }, png.toString('base64'));
   assert.ok(fs.statSync(file).size > 0);
   return stats;
-}
-
-async function dismissGuide(page) {
-  // The first start shows a guide over the menu.
-  if (await uiRect(page, GUIDE_OK)) await tapUi(page, GUIDE_OK);
-  await page.waitForFunction((n) => !Module.captiveUiQuery(n), GUIDE_OK, { timeout: 5000 });
 }
 
 describe('a game started from the menu by touch', () => {

@@ -160,6 +160,19 @@ export async function tapUi(page, name, until = null, ms = 15000) {
   }
 }
 
+const GUIDE_OK = 'Canvas/GuidePanel/Card/OkButton';
+
+export async function dismissGuide(page) {
+  // The first start shows a guide over the menu. Its card scales in, and a tap that lands while
+  // it grows can miss the button, so tap again until it has gone.
+  const end = Date.now() + 20000;
+  while (await uiRect(page, GUIDE_OK)) {
+    if (Date.now() > end) throw new Error('the guide did not close within 20 s of taps');
+    await tapUi(page, GUIDE_OK);
+    await page.waitForFunction((n) => !Module.captiveUiQuery(n), GUIDE_OK, { timeout: 1500 }).catch(() => {});
+  }
+}
+
 // A touch drag through CDP (playwright has no touch move): start, moves, end.
 export async function touchDrag(page, from, to, { steps = 10, holdMs = 0 } = {}) {
   const cdp = await page.context().newCDPSession(page);

@@ -8,9 +8,10 @@ import { spawn } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { ROOT, phoneContext, waitForReady, watchConsole, uiRect, waitForUi, tapUi, openSession, closeSession } from './lib.mjs';
+import {
+  ROOT, phoneContext, waitForReady, watchConsole, waitForUi, tapUi, openSession, closeSession, dismissGuide
+} from './lib.mjs';
 
-const GUIDE_OK = 'Canvas/GuidePanel/Card/OkButton';
 const LOBBY_BUTTON = 'Canvas/Pages/Shop/LobbyButton';
 const PANELS = 'Canvas/Panels/';
 const JS_CLIENT = path.join(ROOT, 'server/tools/jsclient.mjs');
@@ -62,7 +63,7 @@ async function openLobby(context) {
   await page.goto(server.url + '?trace=1' + set('debug.menuPage', 5) + set('rooms.regions', JSON.stringify({ eu: service.base })) +
     set('rooms.timeoutSeconds', 2));
   await waitForReady(page, 90000);
-  if (await uiRect(page, GUIDE_OK)) await tapUi(page, GUIDE_OK);
+  await dismissGuide(page);
   await con.waitFor('the lobby of the service', (e) => e.event === 'rooms_listed', 20000).catch(() => {});
   await tapUi(page, LOBBY_BUTTON, 'Canvas/Tabs/Tab0', 30000);
   await con.waitFor('the room list', (e) => e.event === 'rooms_listed', 20000);

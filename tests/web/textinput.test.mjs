@@ -3,10 +3,11 @@
 // ends the edit and takes the box away.
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { phoneContext, waitForReady, uiRect, tapUi, waitForUi, openSession, closeSession } from './lib.mjs';
+import {
+  phoneContext, waitForReady, uiRect, tapUi, waitForUi, openSession, closeSession, dismissGuide
+} from './lib.mjs';
 
 const FIELD = 'Canvas/Pages/Feedback/Form/Input';
-const GUIDE_OK = 'Canvas/GuidePanel/Card/OkButton';
 
 let browser, server;
 before(async () => ({ browser, server } = await openSession()));
@@ -20,7 +21,7 @@ describe('a text field on a phone', () => {
       // The feedback page: the menu's one free-text field.
       await page.goto(server.url + '?set=debug.menuPage=7');
       await waitForReady(page, 90000);
-      if (await uiRect(page, GUIDE_OK)) await tapUi(page, GUIDE_OK);
+      await dismissGuide(page);
       const field = await waitForUi(page, FIELD);
       assert.equal(await page.$('#captive-text-input'), null, 'no text box before the field is tapped');
 
