@@ -800,7 +800,9 @@ json ItemSpots() {
         {"Bucket_Pos", {{-7.2f, 0.15f, 10.2f}, {11.3f, 0.05f, 9.3f}}},
         {"Book_Pos", {{-6.6f, 0.84f, 13.3f}, {-19.3f, 0.95f, 19.2f}}},
         {"ScrewDriver_Pos", {{-9.7f, 0.89f, 8.0f}, {-7.2f, 0.05f, -28.8f}}},
-        {"BigOBJ_Pos", {{-28.8f, 0.05f, -0.8f}, {-24.0f, 1.075f, 12.0f}, {17.0f, 0.05f, 27.5f}}},
+        // Not in the scorpion's corner: a bite there costs a day whatever the guard's pace, and the
+        // ladder of difficulties is his.
+        {"BigOBJ_Pos", {{-28.8f, 0.05f, -0.8f}, {-24.0f, 1.075f, 12.0f}, {10.0f, 0.05f, 27.8f}}},
         {"Key_Pos", {{-16.0f, 0.15f, 12.2f}, {-13.0f, 0.15f, 19.4f}, {-6.5f, 1.05f, 7.4f}, {-19.3f, 1.05f, 16.8f},
                      {-11.4f, 0.15f, 4.3f}, {11.4f, 0.85f, 6.4f}, {-3.0f, 0.85f, -20.0f}}},
         {"Code_Pos", {{-7.0f, 0.65f, 17.4f}, {-4.0f, 0.05f, -27.2f}, {-12.6f, 0.05f, 24.3f}, {-26.0f, 0.05f, -4.4f}}},

@@ -481,6 +481,8 @@ void AutoplayBot::WalkTo(Vec3 target, float axis) {
     const Vec3 bodyFwd = fpc_->mouseLook.characterTargetRot() * Vec3::Forward();
     const float yawErr = std::abs(WrapDegrees(std::atan2(corner.x - body.x, corner.z - body.z) * kRadToDeg -
                                               std::atan2(bodyFwd.x, bodyFwd.z) * kRadToDeg));
+    // Hurried, the route's walk is run while the breath lasts (some kept back for a flight).
+    if (hurry_ && fpc_->m_StaminaLeft > 0.2f) axis = std::max(axis, 1.0f);
     engine::Input::SimulateAxis("Vertical", yawErr > 50 ? 0.0f : axis);
     engine::Input::SimulateAxis("Horizontal", 0);
 }
@@ -547,6 +549,7 @@ void AutoplayBot::Frame() {
         detourLeft_ = 0;
         waited_ = 0;
         haveStand_ = noStand_ = skipEarly_ = false;
+        scorpionWait_ = 0;
         triedStands_.clear();
         pressStands_ = 0;
         bestFill_ = 0;
@@ -565,7 +568,7 @@ void AutoplayBot::Frame() {
         sinceProgress_ = 0;
         return;
     }
-    if (careful_ && Careful(dt)) {
+    if (careful_ && (Careful(dt) || MindScorpion(dt, g))) {
         // The route's walk starts afresh from wherever the flight ended: time spent hiding is no
         // sign of being stuck.
         sinceProgress_ = 0;

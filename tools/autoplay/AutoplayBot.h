@@ -13,7 +13,8 @@
 // guard's steps and watches for him, runs out of his sight and hides while he chases, crouches by
 // the cracking floors and keeps its hands full while he is near (a dropped item is a noise). It
 // knows only what a player could: where the guard is while he is heard or in sight (as far as
-// the fog lets him be made out), and the chase music.
+// the fog lets him be made out), and the chase music. It crosses the scorpion's corner at a run
+// while the scorpion comes for it, and waits outside while it sits by what the bot wants there.
 #pragma once
 
 #include <string>
@@ -98,6 +99,9 @@ private:
     void WalkTo(engine::Vec3 target, float axis = 0.6f);
     // The careful skill's frame: true when it drove the inputs (the route waits this frame).
     bool Careful(float dt);
+    // The scorpion's corner (careful only): crossed at a run while it comes, entered only once it
+    // has wandered off from what the bot wants there. True when it drove the inputs.
+    bool MindScorpion(float dt, const Goal& g);
     // Where to run from the guard: a hiding place or hole he cannot reach first, else a point out of his way.
     bool ChooseRefuge(engine::Vec3 guard);
     // The guard is near enough to hear an item fall and come (careful only).
@@ -129,6 +133,8 @@ private:
     float refugeAge_ = 0;
     float calm_ = 0;
     float fled_ = 0;             // seconds in the current flight
+    bool hurry_ = false;         // the route's walks are run (the scorpion is coming)
+    float scorpionWait_ = 0;     // seconds waited outside its corner for the current goal
     std::vector<engine::Key> keysHeld_;
     float keyWait_ = 0;
     int hook_ = 0;

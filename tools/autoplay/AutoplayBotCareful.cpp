@@ -5,11 +5,13 @@
 
 #include "enemies/EnemyAI.h"
 #include "enemies/EnemyEye.h"
+#include "enemies/scorpionAI.h"
 #include "interaction/Interaction.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/RenderSettings.h"
 #include "player/FirstPersonController.h"
@@ -57,6 +59,18 @@ float PathPassesAt(const std::vector<Vec3>& corners, Vec3 p) {
         best = std::min(best, Flat(p, {a.x + dx * t, 0, a.z + dz * t}));
     }
     return corners.size() == 1 ? Flat(p, corners[0]) : best;
+}
+
+// Within the scorpion's sight volume, grown by `margin` on each side.
+bool InScorpionGround(Vec3 p, float margin) {
+    for (GameObject* v : engine::FindGameObjectsWithTag("ScorpionSight")) {
+        auto* box = v->GetComponent<engine::BoxCollider>();
+        if (!box || !v->activeInHierarchy()) continue;
+        const Vec3 c = v->transform().TransformPoint(box->center);
+        const Vec3 half = Vec3(box->size) * 0.5f;
+        if (std::fabs(p.x - c.x) < half.x + margin && std::fabs(p.z - c.z) < half.z + margin) return true;
+    }
+    return false;
 }
 
 captive::EnemyAI* ActiveGuard() {
@@ -110,6 +124,29 @@ bool AutoplayBot::ChooseRefuge(Vec3 guard) {
     }
     refugeAge_ = 0;
     return best < 1e30f;
+}
+
+bool AutoplayBot::MindScorpion(float dt, const Goal& g) {
+    constexpr float kNearItsGoal = 5;   // it sits this near what the bot wants: wait for it to move on
+    constexpr float kMaxWait = 25;      // then go anyway, at a run
+    hurry_ = false;
+    auto* s = engine::FindObjectOfType<captive::scorpionAI>();
+    if (!s || !s->isAlive || !s->canMove || !s->gameObject().activeInHierarchy()) return false;
+    const Vec3 me = fpc_->transform().position();
+    const Vec3 it = s->transform().position();
+    // Close behind: outrun it (a run all the way in would leave no breath for the way out).
+    hurry_ = s->state == "chasing" && Flat(me, it) < 5;
+    GameObject* target = g.target.get();
+    if (!target || g.kind != Goal::Kind::Use || InScorpionGround(me, 1.0f) || scorpionWait_ > kMaxWait) return false;
+    const Vec3 want = target->transform().position();
+    if (!InScorpionGround(want, 0) || Flat(it, want) > kNearItsGoal) return false;
+    // Near its fence, the wait is made where it can be watched from.
+    if (!InScorpionGround(me, 4.0f)) return false;
+    scorpionWait_ += dt;
+    Step("careful: the scorpion is by " + target->name + ", wait for it to move off", target);
+    Stand();
+    LookAt(it, 6);
+    return true;
 }
 
 bool AutoplayBot::Careful(float dt) {
@@ -205,7 +242,7 @@ bool AutoplayBot::Careful(float dt) {
         return true;
     }
     // Runs while the breath lasts, then walks: spent, the player stands gasping for seconds.
-    const bool breath = fpc_->m_StaminaLeft > kKeepBreath || !fpc_->m_IsRunning && fpc_->m_StaminaLeft > 2 * kKeepBreath;
+    const bool breath = fpc_->m_StaminaLeft > kKeepBreath || (!fpc_->m_IsRunning && fpc_->m_StaminaLeft > 2 * kKeepBreath);
     WalkTo(refuge_, breath ? kRunAxis : kWalkPace);
     return true;
 }

@@ -4,7 +4,7 @@
 #   tools/autoplay/ladder.sh [--skill careful|plain] [--mode Classic|Nightmare] [--seeds 1-20]
 #                            [--difficulties "Practice Ghost Easy Normal Hard Extreme Nightmare"] [--jobs 4]
 #
-# Each cell is escaped runs / runs over the seeds (sweep.sh, --jobs games at once, at most 4), with
+# Each cell is escaped runs / runs over the seeds (sweep.sh, --jobs games at once, at most 8), with
 # the mean captures of the runs. A harder difficulty should read lower, Practice and Ghost at 100 %.
 set -uo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"

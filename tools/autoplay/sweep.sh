@@ -8,7 +8,7 @@
 # --mode sets the "GameMode" preference (scene 2 is played in "Nightmare"); --test-layout plays a copy
 # of the data folder whose item placer uses its fixed test layout. Each line: exit code, simulated
 # seconds at the last trace line, wall seconds, captures and, for a run that did not escape, why.
-# --skill picks the bot's play (--autoplay-skill); --jobs runs that many games at once (at most 4,
+# --skill picks the bot's play (--autoplay-skill); --jobs runs that many games at once (at most 8,
 # the machine is shared), the lines still in route and seed order.
 #
 # Exit 0 when every run escaped (on "Practice" each must); on other difficulties a run may be caught, so
@@ -41,7 +41,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ -x "$captive" ] || { echo "sweep.sh: no program at $captive (build it, or pass --captive)" >&2; exit 2; }
-case "$jobs" in [1-4]) ;; *) echo "sweep.sh: --jobs takes 1 to 4" >&2; exit 2 ;; esac
+case "$jobs" in [1-8]) ;; *) echo "sweep.sh: --jobs takes 1 to 8" >&2; exit 2 ;; esac
 first="${seeds%-*}"; last="${seeds#*-}"
 work="$(mktemp -d)"; trap 'rm -rf "$work"' EXIT
 dataArgs=()
