@@ -110,9 +110,13 @@ bool AutoplayBot::ChooseRefuge(Vec3 guard) {
         for (float r : {7.0f, 12.0f})
             options.push_back({{me.x + r * std::sin(a), me.y, me.z + r * std::cos(a)}, false});
     }
+    // Never into the scorpion's corner: it bites whoever runs in, hidden or not.
+    auto* s = engine::FindObjectOfType<captive::scorpionAI>();
+    const bool scorpion = s && s->isAlive && s->gameObject().activeInHierarchy();
     float best = 1e30f;
     std::vector<Vec3> corners;
     for (const Option& o : options) {
+        if (scorpion && InScorpionGround(o.at, 0.5f)) continue;
         const float mine = PathLength(*nav, me, o.at, corners);
         if (mine < 0 || mine > 30) continue;
         const float his = Flat(guard, o.at);
