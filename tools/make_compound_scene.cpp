@@ -764,11 +764,11 @@ json CrackingPoints() {
     json c = json::array();
     // Not on the first steps out of the cells, which would call him before the day has begun: in the
     // far end of the corridor, the storage room and his own room, where a player goes later.
-    // Outside, loose boards where a way out keeps the player busy (the keypad, the grave): the
-    // creak brings him at a run, so how fast he runs is felt there.
+    // Outside, loose boards where a way out keeps the player busy (the keypad, the grave, the
+    // well): the creak brings him at a run, so how fast he runs is felt there.
     const V3 at[] = {{-17, 0.5f, 18.2f}, {-13, 0.5f, 17.5f}, {-8.2f, 0.5f, 17.2f}, {-9, 0.5f, 14.5f},
-                     {-2.3f, 0.5f, -27.6f}, {-11.3f, 0.5f, 24.0f}};
-    for (int i = 0; i < 6; ++i) c.push_back(Volume("CrackingPoint " + std::to_string(i), "CrackingPoint", at[i], {1.2f, 1, 1.0f}));
+                     {-2.3f, 0.5f, -27.6f}, {-11.3f, 0.5f, 24.0f}, {9.0f, 0.5f, 10.5f}};
+    for (int i = 0; i < 7; ++i) c.push_back(Volume("CrackingPoint " + std::to_string(i), "CrackingPoint", at[i], {1.2f, 1, 1.0f}));
     return Obj("CrackingPoints", {}, {}, json::array(), c);
 }
 
