@@ -12,6 +12,8 @@
 #include "interaction/heliEscape.h"
 #include "interaction/mainGateControl.h"
 #include "interaction/sewerEscapeController.h"
+#include "enemies/scorpionAI.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/core/Prefs.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -32,6 +34,8 @@ struct Outcome {
     std::vector<std::string> endings;
     std::vector<std::string> errors;
     bool routeLocksOpen = false;
+    int scorpionBites = 0;
+    std::vector<std::string> steps;
 
     bool Logged(const std::string& part) const {
         return std::any_of(errors.begin(), errors.end(), [&](auto& e) { return e.find(part) != std::string::npos; });
@@ -49,7 +53,8 @@ template <class Check> bool AllOpen(const char* name) {
 
 // Loads the yard with the bot of `route`, lets `prepare` change the scene, and runs up to `limit` seconds.
 Outcome Play(const std::string& route, uint64_t seed, double limit, const std::function<void()>& prepare = {},
-             const std::string& difficulty = "Practice", const std::string& scene = kYard) {
+             const std::string& difficulty = "Practice", const std::string& scene = kYard,
+             const std::string& skill = "plain") {
     Outcome out;
     App::SetDataPath(CAPTIVE_SOURCE_DATA_DIR);
     Prefs::Open(flowtest::PrefsFile());
@@ -63,6 +68,7 @@ Outcome Play(const std::string& route, uint64_t seed, double limit, const std::f
         app::Options o;
         o.headless = true;
         o.autoplay = route;
+        o.autoplaySkill = skill;
         app::RegisterAllComponents(ComponentRegistry::Get());
         std::string error;
         EXPECT_TRUE(app::AddSystems(engine, o, error)) << error;
@@ -79,6 +85,8 @@ Outcome Play(const std::string& route, uint64_t seed, double limit, const std::f
         out.exitCode = bot ? bot->FinishRun() : -1;
         out.seconds = Time::time();
         for (auto& e : captured.Events("ending")) out.endings.push_back(e.value("screen", ""));
+        for (auto& e : captured.Events("autoplay")) out.steps.push_back(e.value("step", ""));
+        if (auto* s = FindObjectOfType<captive::scorpionAI>(); s && !s->playerAlive) ++out.scorpionBites;
         for (auto& [level, line] : captured.logs)
             if (level == LogLevel::Error) out.errors.push_back(line);
         if (route == "gate") out.routeLocksOpen = AllOpen<captive::mainGateControl>("Gate/MainGate");
@@ -230,6 +238,35 @@ TEST(AutoplayNormal, a_caught_bot_ends_with_the_game_over_instead_of_stalling) {
         EXPECT_TRUE(r.Logged("the game ended in a death scene"));
     }
     EXPECT_LT(r.seconds, 600);
+}
+
+// The scorpion sits by the heli route's first item, inside its ground: the plain bot walks up and is
+// bitten; the careful one waits outside for it to move off.
+void ScorpionByTheFirstItem() {
+    GameObject* item = FindObject("Pickables/HeliKey");
+    auto* scorpion = FindObjectOfType<captive::scorpionAI>();
+    ASSERT_TRUE(item && scorpion);
+    const Vec3 at = item->transform().position();
+    GameObject* ground = CreateGameObject("Scorpion Ground");
+    ground->tag = "ScorpionSight";
+    ground->SetLayer(2);
+    ground->transform().SetPosition({at.x, 1, at.z});
+    auto* box = ground->AddComponent<BoxCollider>();
+    box->size = Vec3{6, 2, 6};
+    box->isTrigger = true;
+    // Each day starts it at its point, from which it wanders no farther than the point itself.
+    Transform& spot = FindObject("Points/ScorpionPoint")->transform();
+    spot.SetPosition({at.x + 1, 0, at.z});
+    scorpion->navPos = {&spot};
+}
+
+TEST(AutoplayScorpion, the_careful_bot_waits_outside_while_the_scorpion_sits_by_the_item) {
+    const Outcome plain = Play("heli", 1, 20, ScorpionByTheFirstItem);
+    EXPECT_EQ(plain.scorpionBites, 1);
+    const Outcome careful = Play("heli", 1, 20, ScorpionByTheFirstItem, "Practice", kYard, "careful");
+    EXPECT_EQ(careful.scorpionBites, 0);
+    EXPECT_TRUE(std::any_of(careful.steps.begin(), careful.steps.end(),
+                            [](const std::string& s) { return s.find("careful: the scorpion is by") == 0; }));
 }
 
 }  // namespace

@@ -144,10 +144,10 @@ bool AutoplayBot::MindScorpion(float dt, const Goal& g) {
     if (!target || g.kind != Goal::Kind::Use || InScorpionGround(me, 1.0f) || scorpionWait_ > kMaxWait) return false;
     const Vec3 want = target->transform().position();
     if (!InScorpionGround(want, 0) || Flat(it, want) > kNearItsGoal) return false;
-    // Near its fence, the wait is made where it can be watched from.
-    if (!InScorpionGround(me, 4.0f)) return false;
+    // Near its fence, the wait is made where it can be watched from (and kept once begun).
+    if (scorpionWait_ <= 0 && !InScorpionGround(me, 4.0f)) return false;
+    if (scorpionWait_ <= 0) Step("careful: the scorpion is by " + target->name + ", wait for it to move off", target);
     scorpionWait_ += dt;
-    Step("careful: the scorpion is by " + target->name + ", wait for it to move off", target);
     Stand();
     LookAt(it, 6);
     return true;
