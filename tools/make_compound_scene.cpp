@@ -760,16 +760,32 @@ json FloorVolumes() {
     return Obj("FloorVolumes", {}, {}, json::array(), v);
 }
 
+// Outside, loose boards where a way out keeps the player busy (the keypad, the grave, the well):
+// the creak brings him at a run, so how fast he runs is felt there.
+const V3 kLooseBoards[] = {{-2.3f, 0, -27.6f}, {-11.3f, 0, 24.0f}, {9.0f, 0, 10.5f}};
+
 json CrackingPoints() {
     json c = json::array();
     // Not on the first steps out of the cells, which would call him before the day has begun: in the
     // far end of the corridor, the storage room and his own room, where a player goes later.
-    // Outside, loose boards where a way out keeps the player busy (the keypad, the grave, the
-    // well): the creak brings him at a run, so how fast he runs is felt there.
-    const V3 at[] = {{-17, 0.5f, 18.2f}, {-13, 0.5f, 17.5f}, {-8.2f, 0.5f, 17.2f}, {-9, 0.5f, 14.5f},
-                     {-2.3f, 0.5f, -27.6f}, {-11.3f, 0.5f, 24.0f}, {9.0f, 0.5f, 10.5f}};
-    for (int i = 0; i < 7; ++i) c.push_back(Volume("CrackingPoint " + std::to_string(i), "CrackingPoint", at[i], {1.2f, 1, 1.0f}));
+    std::vector<V3> at = {{-17, 0.5f, 18.2f}, {-13, 0.5f, 17.5f}, {-8.2f, 0.5f, 17.2f}, {-9, 0.5f, 14.5f}};
+    for (const V3& b : kLooseBoards) at.push_back({b.x, 0.5f, b.z});
+    for (size_t i = 0; i < at.size(); ++i)
+        c.push_back(Volume("CrackingPoint " + std::to_string(i), "CrackingPoint", at[i], {1.2f, 1, 1.0f}));
     return Obj("CrackingPoints", {}, {}, json::array(), c);
+}
+
+// The boards themselves, in the fence's look (one batch with it) and without a collider: nothing
+// to trip on, only to hear. They stay on the difficulties without cracking floors, silent there.
+json LooseBoards() {
+    json b = json::array();
+    int n = 0;
+    for (const V3& at : kLooseBoards)
+        for (int k = 0; k < 3; ++k)
+            b.push_back(Obj("Loose Board " + std::to_string(n++), {at.x, 0.02f, at.z - 0.3f + 0.3f * static_cast<float>(k)},
+                            {0, static_cast<float>(k * 5 - 4), 0},
+                            json::array({Mesh("box", {1.1f, 0.04f, 0.24f}, {0.33f, 0.24f, 0.15f}, "planks", true, 0.5f)})));
+    return Obj("Loose Boards", {}, {}, json::array(), b);
 }
 
 json Points() {
@@ -1993,6 +2009,7 @@ int main(int argc, char** argv) {
     objects.push_back(YardProps());
     objects.push_back(FloorVolumes());
     objects.push_back(CrackingPoints());
+    objects.push_back(LooseBoards());
     objects.push_back(Points());
     objects.push_back(ItemSpots());
     objects.push_back(Obj("Pickables"));  // loose items live here
