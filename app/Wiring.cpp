@@ -74,6 +74,10 @@ bool AddSystems(engine::Engine& engine, const Options& options, std::string& err
     if (!headless) UISystem::PrebuildFonts(App::dataPath() + "/fonts");
     RenderConfig rc;
     rc.headless = headless;
+#if !defined(__EMSCRIPTEN__)
+    // The window opens once the first scene is loaded (OpenWindow): the GL driver loads beside it.
+    rc.openLater = !headless;
+#endif
     // "debug.window" [width, height]: another screen shape (4:3, a tall phone) for layout checks.
     if (const Json w = Settings::GetJson("debug.window"); w.is_array() && w.size() == 2 && w[0].is_number() && w[1].is_number()) {
         rc.width = w[0].get<int>();

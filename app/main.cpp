@@ -23,6 +23,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Settings.h"
 #include "platform/core/Trace.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/sdk/AdNetwork.h"
 #include "platform/sdk/AnalyticsSdk.h"
 #include "tools/autoplay/AutoplayBot.h"
@@ -116,6 +117,10 @@ std::optional<int> Start(Session& s) {
         // Each error is already in the log; this line only closes the run.
         std::cerr << "captive: the scene could not be loaded (" << errors.size() << " errors, logged above)\n";
         return 1;
+    }
+    if (auto* render = engine.GetSystem<RenderSystem>(); render && !render->OpenWindow(&error)) {
+        std::cerr << "captive: " << error << "\n";
+        return 3;
     }
     s.last = std::chrono::steady_clock::now();
     return std::nullopt;

@@ -30,7 +30,7 @@ struct Library {
     std::deque<AudioClipPtr> queue;
     std::vector<std::thread> workers;
     std::atomic<bool> stop{false};
-    static size_t WorkerCount() { return std::clamp<size_t>(std::thread::hardware_concurrency() / 2, 1, 3); }
+    static size_t WorkerCount() { return static_cast<size_t>(std::clamp(App::processorCount() / 2, 1, 3)); }
     void Work() {
         for (;;) {
             AudioClipPtr c;

@@ -23,6 +23,7 @@
 #include "platform/render/RenderSettings.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/StaticBatcher.h"
+#include "platform/render/TexturePrefetch.h"
 
 namespace engine {
 
@@ -543,6 +544,8 @@ struct GLRenderer::Impl {
     std::vector<std::string> warnedTextures;
     StaticBatcher batcher;
     std::vector<GpuMesh> batchGpu;
+    TexturePrefetch& prefetch;  // textures made ahead of their first draw
+    explicit Impl(TexturePrefetch& textures) : prefetch(textures) {}
     // Per material, this frame's merged small movers (streamed).
     std::unordered_map<uint64_t, GpuMesh> moverGpu;
     std::vector<MeshVertex> moverVerts;
@@ -630,14 +633,19 @@ struct GLRenderer::Impl {
         }
     }
 
+    // Which image a material samples: its own pack or the active one, at the pipeline's size
+    // (RenderSystem asks the prefetch for the same).
+    static std::tuple<std::string, int, int> TextureKey(const Material& m, int activePack, int size) {
+        return {m.texture(), m.texturePack() >= 0 ? m.texturePack() : activePack, size};
+    }
+
     GLuint TextureFor(const Material& m, int activePack, int size) {
         if (m.texture().empty()) return white;
-        int pack = m.texturePack() >= 0 ? m.texturePack() : activePack;
-        auto key = std::make_tuple(m.texture(), pack, size);
+        auto key = TextureKey(m, activePack, size);
         auto it = textures.find(key);
         if (it != textures.end()) return it->second;
-        TextureImage img;
-        if (!ProceduralTexture::Generate(m.texture(), pack, size, img)) {
+        std::vector<TextureImage> levels;
+        if (!prefetch.Take(std::get<0>(key), std::get<1>(key), std::get<2>(key), levels)) {
             if (std::find(warnedTextures.begin(), warnedTextures.end(), m.texture()) == warnedTextures.end()) {
                 Log::Warning("Material '" + m.name + "': no texture named '" + m.texture() + "'; drawing untextured");
                 warnedTextures.push_back(m.texture());
@@ -648,11 +656,17 @@ struct GLRenderer::Impl {
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
+        // The levels come made (MipChain): the driver's own mipmap pass would first compile a
+        // shader for it, the longest wait of the first frame on a software rasteriser.
         InGl([&] {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
-            glGenerateMipmap(GL_TEXTURE_2D);
+            for (size_t i = 0; i < levels.size(); ++i) {
+                const TextureImage& img = levels[i];
+                glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, img.width, img.height, 0, GL_RGBA,
+                             GL_UNSIGNED_BYTE, img.rgba.data());
+                g_textureBytes += img.rgba.size();
+            }
         });
-        g_textureBytes += static_cast<size_t>(img.width) * static_cast<size_t>(img.height) * 4 * 4 / 3;  // with mips
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size()) - 1);
         // Nearest mip level: trilinear doubles the texel fetches for little visible gain here.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -776,7 +790,7 @@ bool ProbeCopySwap(GLuint copy, GLuint vao) {
 
 }  // namespace
 
-GLRenderer::GLRenderer() : impl_(std::make_unique<Impl>()) {}
+GLRenderer::GLRenderer(TexturePrefetch& textures) : impl_(std::make_unique<Impl>(textures)) {}
 GLRenderer::~GLRenderer() = default;
 
 bool GLRenderer::Init(std::string* error) {
@@ -1094,7 +1108,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
             Vec3 q{std::clamp(p.x, b.min.x, b.max.x), std::clamp(p.y, b.min.y, b.max.y), std::clamp(p.z, b.min.z, b.max.z)};
             return SqrDistance(p, q) < range * range;
         };
-        const int texSize = std::clamp(pl.textureSize, 16, 2048);
+        const int texSize = std::clamp(pl.textureSize, 16, 2048);  // as RenderSystem::OnSceneLoaded
         LitProgram* current = nullptr;
         uint32_t currentKey = ~0u, lightMask = ~0u;
         uint64_t boundMaterial = 0;

@@ -11,6 +11,7 @@ namespace engine {
 
 class Camera;
 struct RenderStats;
+class TexturePrefetch;
 
 struct FrameInput {
     Camera* camera = nullptr;  // null: clear to the sky colour only
@@ -24,7 +25,8 @@ struct FrameInput {
 // Needs a current GL 3.3 core context for its whole life.
 class GLRenderer {
 public:
-    GLRenderer();
+    // Textures are taken from `textures` (made ahead there when asked for), which outlives this.
+    explicit GLRenderer(TexturePrefetch& textures);
     ~GLRenderer();
     bool Init(std::string* error);
     // Draws the 3D scene, the debug lines and the post pass into the default framebuffer.

@@ -8,6 +8,8 @@
 #include <vector>
 #endif
 
+#include "platform/core/App.h"
+
 namespace engine {
 
 namespace {
@@ -187,7 +189,7 @@ bool ProceduralTexture::IsKind(std::string_view kind) {
 
 const char* ProceduralTexture::PackName(int pack) { return pack == 0 ? "worn" : pack == 1 ? "clean" : "?"; }
 
-bool ProceduralTexture::Generate(std::string_view kind, int pack, int size, TextureImage& out) {
+bool ProceduralTexture::Generate(std::string_view kind, int pack, int size, TextureImage& out, int threads) {
     size = std::clamp(size, 4, 2048);
     pack = std::clamp(pack, 0, kPackCount - 1);
     out.width = out.height = size;
@@ -214,13 +216,15 @@ bool ProceduralTexture::Generate(std::string_view kind, int pack, int size, Text
     };
 #if !defined(__EMSCRIPTEN__)
     // Every texel is a pure function of its place: bands of rows on a few threads give the same
-    // image, and the first frame (which makes every texture it draws) waits a quarter as long.
-    const int bands = size >= 128 ? static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u)) : 1;
+    // image, and a frame that makes a texture it draws waits a quarter as long.
+    if (threads <= 0) threads = std::clamp(App::processorCount(), 1, 4);
+    const int bands = size >= 128 ? std::min(threads, 8) : 1;
     std::vector<std::thread> helpers;
     for (int b = 1; b < bands; ++b) helpers.emplace_back(rows, size * b / bands, size * (b + 1) / bands);
     rows(0, size / bands);
     for (auto& t : helpers) t.join();
 #else
+    (void)threads;
     rows(0, size);
 #endif
     return true;

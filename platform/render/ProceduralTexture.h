@@ -22,8 +22,9 @@ public:
     static const std::vector<std::string>& Kinds();
     static bool IsKind(std::string_view kind);
     static const char* PackName(int pack);
-    // False (and a white image) for an unknown kind; size is clamped to 4..2048.
-    static bool Generate(std::string_view kind, int pack, int size, TextureImage& out);
+    // False (and a white image) for an unknown kind; size is clamped to 4..2048. `threads` share
+    // the rows (0: as many as the processors, up to 4; the image is the same either way).
+    static bool Generate(std::string_view kind, int pack, int size, TextureImage& out, int threads = 0);
 };
 
 }  // namespace engine

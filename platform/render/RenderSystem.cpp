@@ -21,6 +21,9 @@
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/GLDriverPreload.h"
+#include "platform/render/TexturePrefetch.h"
 #include "platform/render/RenderSettings.h"
 
 namespace engine {
@@ -37,7 +40,7 @@ struct RenderSystem::Window {
     }
 };
 
-RenderSystem::RenderSystem(const RenderConfig& cfg) : cfg_(cfg) {
+RenderSystem::RenderSystem(const RenderConfig& cfg) : cfg_(cfg), textures_(std::make_unique<TexturePrefetch>()) {
     for (int i = 0; i < RenderPipeline::kLevelCount; ++i) levels_[i] = RenderPipeline::ForLevel(i);
     quality_ = std::clamp(cfg.qualityLevel, 0, RenderPipeline::kLevelCount - 1);
     pipeline_ = levels_[quality_];
@@ -64,14 +67,36 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& cfgIn, st
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("cannot open a display: ") + SDL_GetError() +
                     " (set SDL_VIDEODRIVER=offscreen to render without one, or use --headless)");
-    auto win = std::make_unique<Window>();
+    rs->videoOpen_ = true;
     const char* chosen = SDL_GetCurrentVideoDriver();
     const char* asked = std::getenv("SDL_VIDEODRIVER");
-    std::string driver = chosen ? chosen : "";
+    const std::string driver = chosen ? chosen : "";
     // SDL falls back to window-less drivers by itself; only accept them when asked for.
     if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") && !(asked && *asked))
         return fail("cannot open a display: no X11 or Wayland display is available (set "
                     "SDL_VIDEODRIVER=offscreen to render without one, or use --headless)");
+    GLDriverPreload::Start();
+    if (cfg.openLater) {
+        // The size asked for until the drawable's own is known.
+        App::SetScreenSize(cfg.width, cfg.height);
+        return rs;
+    }
+    if (!rs->OpenWindow(error)) return nullptr;
+    return rs;
+}
+
+bool RenderSystem::OpenWindow(std::string* error) {
+    if (cfg_.headless || window_) return true;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        Log::Error(why);
+        return false;
+    };
+    if (!videoOpen_) return fail("cannot open a window: the display was not opened");
+    const RenderConfig& cfg = cfg_;
+    // The Window quits the video subsystem with it, on the way out as when this fails.
+    auto win = std::make_unique<Window>();
+    videoOpen_ = false;
 #if defined(__EMSCRIPTEN__)
     // WebGL2 is OpenGL ES 3.0.
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -89,12 +114,16 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& cfgIn, st
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (cfg.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    // The driver starts once the preloading worker is done with it: two starts side by side are
+    // not something drivers promise to survive.
+    GLDriverPreload::Wait();
     win->window = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, cfg.width,
                                    cfg.height, flags);
     if (!win->window) return fail(std::string("cannot open a window on the display: ") + SDL_GetError());
     win->context = SDL_GL_CreateContext(win->window);
     if (!win->context) return fail(std::string("cannot create an OpenGL context: ") + SDL_GetError());
     SDL_GL_MakeCurrent(win->window, win->context);
+    GLDriverPreload::Release();
     win->fullscreen = cfg.fullscreen;
 #if defined(__EMSCRIPTEN__)
     win->vsync = true;  // the page draws once per animation frame; swap intervals do not apply
@@ -102,17 +131,18 @@ std::unique_ptr<RenderSystem> RenderSystem::Create(const RenderConfig& cfgIn, st
     win->vsync = cfg.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!cfg.vsync) SDL_GL_SetSwapInterval(0);
 #endif
-    rs->window_ = std::move(win);
-    rs->gl_ = std::make_unique<GLRenderer>();
+    window_ = std::move(win);
+    gl_ = std::make_unique<GLRenderer>(*textures_);
     std::string why;
-    if (!rs->gl_->Init(&why)) {
-        rs->gl_.reset();
+    if (!gl_->Init(&why)) {
+        gl_.reset();
         return fail("the OpenGL renderer could not start: " + why);
     }
-    rs->PublishScreenSize();
-    Log::Info("RenderSystem: " + driver + " window " + std::to_string(rs->drawableWidth()) + "x" +
-              std::to_string(rs->drawableHeight()));
-    return rs;
+    PublishScreenSize();
+    const char* chosen = SDL_GetCurrentVideoDriver();
+    Log::Info(std::string("RenderSystem: ") + (chosen ? chosen : "") + " window " + std::to_string(drawableWidth()) +
+              "x" + std::to_string(drawableHeight()));
+    return true;
 }
 
 RenderSystem* RenderSystem::Get() {
@@ -125,9 +155,10 @@ RenderSystem::~RenderSystem() {
     if (window_) SDL_GL_MakeCurrent(window_->window, window_->context);
     gl_.reset();
     window_.reset();
+    if (videoOpen_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
-bool RenderSystem::headless() const { return !window_; }
+bool RenderSystem::headless() const { return cfg_.headless; }
 void* RenderSystem::nativeWindow() const { return window_ ? window_->window : nullptr; }
 void* RenderSystem::glContext() const { return window_ ? window_->context : nullptr; }
 
@@ -280,6 +311,14 @@ void RenderSystem::OnSceneLoaded(Scene& scene) {
         }
     }
     Mesh::TrimCache();
+    // The scene's renderers are enabled by now: their textures are made on workers while the
+    // rest of the load, the window's opening and the first frame's logic run.
+    if (!cfg_.headless) {
+        const int size = std::clamp(pipeline_.textureSize, 16, 2048);  // as the renderer asks
+        for (MeshRenderer* r : MeshRenderer::all())
+            if (const Material* m = r->sharedMaterial(); m && !m->texture().empty())
+                textures_->Request(m->texture(), m->texturePack() >= 0 ? m->texturePack() : texturePack_, size);
+    }
 }
 
 void RenderSystem::DrawFrame(bool swap) {

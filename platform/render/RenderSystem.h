@@ -14,6 +14,7 @@
 namespace engine {
 
 class GLRenderer;
+class TexturePrefetch;
 
 struct RenderConfig {
     int width = 1280;
@@ -27,6 +28,10 @@ struct RenderConfig {
     // OnEndFrame sleeps to hold the target frame rate (windowed only). Off for benchmarks
     // and for apps that call PaceFrame() themselves.
     bool paceFrames = true;
+    // Create checks the display and leaves the window and its context to OpenWindow(): the GL
+    // driver's libraries load on a worker meanwhile, so a scene loaded in between hides most
+    // of that wait.
+    bool openLater = false;
 };
 
 // What the last drawn frame cost; submitMs is the main thread's CPU time to issue its GL
@@ -61,6 +66,9 @@ public:
     // reason in *error, when no display can be opened; the app exits with code 3 then.
     // Unless SDL_VIDEODRIVER is set, SDL's window-less fallbacks count as "no display".
     static std::unique_ptr<RenderSystem> Create(const RenderConfig& cfg, std::string* error = nullptr);
+    // Opens the window Create left for later (RenderConfig::openLater); true at once when it is
+    // open or the run is headless. False, with the reason in *error, as Create.
+    bool OpenWindow(std::string* error = nullptr);
     // The render system of the live engine, or null.
     static RenderSystem* Get();
     ~RenderSystem() override;
@@ -71,8 +79,9 @@ public:
     // Reads scene settings "render" (fog, ambient, sky, named materials).
     void OnSceneLoaded(Scene& scene) override;
 
+    // No window, now or later (RenderConfig::headless).
     bool headless() const;
-    // SDL_Window* and SDL_GLContext for the UI layer's backends; null when headless.
+    // SDL_Window* and SDL_GLContext for the UI layer's backends; null when headless or not yet open.
     void* nativeWindow() const;
     void* glContext() const;
     // Pixels of the drawable (also published as App::SetScreenSize).
@@ -142,7 +151,10 @@ private:
     void PublishScreenSize();
 
     RenderConfig cfg_;
+    bool videoOpen_ = false;  // the video subsystem is up and no Window owns it yet
     std::unique_ptr<Window> window_;
+    // Made ahead from the scene's materials, before or after the window opens; outlives gl_.
+    std::unique_ptr<TexturePrefetch> textures_;
     std::unique_ptr<GLRenderer> gl_;
     int quality_ = 2;
     RenderPipeline pipeline_;

@@ -168,6 +168,14 @@ void Prebuild(const std::string& fontDir) {
 #endif
 }
 
+ImFontAtlas* AtlasInProgress() {
+#if !defined(__EMSCRIPTEN__)
+    Store& s = S();
+    if (!s.fullReady && s.worker.joinable()) return &s.full.atlas;
+#endif
+    return nullptr;
+}
+
 ImFontAtlas* MetricsAtlas(const std::string& fontDir) {
     Store& s = S();
     if (s.metrics) return &s.metrics->atlas;

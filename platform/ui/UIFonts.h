@@ -16,6 +16,9 @@ ImFontAtlas* Atlas(const std::string& fontDir = {});
 // Starts building the atlas on a worker thread (natively), so it overlaps the window's set-up;
 // Atlas() waits for it. A no-op once the atlas exists or is under way.
 void Prebuild(const std::string& fontDir = {});
+// The atlas Prebuild is making, not waited for: only its address may be used until Atlas()
+// returns. Null when no build is under way.
+ImFontAtlas* AtlasInProgress();
 // The same fonts' metrics (advances, ascent, descent) without rasterising a glyph or making a
 // texture: what layout needs when nothing draws. Null when the font files cannot be read.
 ImFontAtlas* MetricsAtlas(const std::string& fontDir = {});

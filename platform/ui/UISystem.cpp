@@ -203,7 +203,9 @@ UISystem::UISystem(UISystemConfig cfg) : impl_(std::make_unique<Impl>()) {
     impl_->cfg = cfg;
     impl_->screen = cfg.screenSize;
     uisprites::RegisterBuiltins(*this);
-    ImFontAtlas* atlas = cfg.headless ? uifonts::MetricsAtlas(cfg.fontDir) : nullptr;
+    // A window run's atlas may still be under way on its worker: the context only keeps the
+    // pointer, and the first frame (or the first text laid out) waits for the fonts.
+    ImFontAtlas* atlas = cfg.headless ? uifonts::MetricsAtlas(cfg.fontDir) : uifonts::AtlasInProgress();
     if (!atlas) atlas = uifonts::Atlas(cfg.fontDir);
     ImGuiContext* prev = ImGui::GetCurrentContext();
     impl_->imgui = ImGui::CreateContext(atlas);
@@ -211,7 +213,7 @@ UISystem::UISystem(UISystemConfig cfg) : impl_(std::make_unique<Impl>()) {
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // no imgui.ini next to the game
     io.LogFilename = nullptr;
-    io.FontDefault = uifonts::DebugFont();
+    if (uifonts::atlasBuilt() || cfg.headless) io.FontDefault = uifonts::DebugFont();
     io.KeyMap[ImGuiKey_Tab] = static_cast<int>(UIKey::Tab);
     io.KeyMap[ImGuiKey_LeftArrow] = static_cast<int>(UIKey::Left);
     io.KeyMap[ImGuiKey_RightArrow] = static_cast<int>(UIKey::Right);
@@ -498,6 +500,10 @@ void UISystem::Impl::ReadEngineInput(UIInputFrame& f) {
 void UISystem::Impl::BeginImGuiFrame() {
     if (cfg.headless) return;  // no debug GUI frame: DebugGui calls do nothing
     ImGuiIO& io = ImGui::GetIO();
+    if (!io.FontDefault) {
+        uifonts::Atlas(cfg.fontDir);
+        io.FontDefault = uifonts::DebugFont();
+    }
     io.DisplaySize = ImVec2(screen.x, screen.y);
     float dt = Time::unscaledDeltaTime();
     io.DeltaTime = dt > 0 ? dt : 1.0f / 60.0f;
