@@ -159,6 +159,7 @@ RenderSystem::~RenderSystem() {
 }
 
 bool RenderSystem::headless() const { return cfg_.headless; }
+size_t RenderSystem::texturesMadeAhead() const { return textures_->pending(); }
 void* RenderSystem::nativeWindow() const { return window_ ? window_->window : nullptr; }
 void* RenderSystem::glContext() const { return window_ ? window_->context : nullptr; }
 

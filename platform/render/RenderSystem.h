@@ -141,6 +141,8 @@ public:
     void WaitForGPU();
 
     const RenderStats& stats() const { return stats_; }
+    // Textures asked for ahead (from a loaded scene's materials) and not drawn yet.
+    size_t texturesMadeAhead() const;
     // Whether the main camera's post-processing takes effect under the active pipeline.
     bool postProcessingActive() const;
 

@@ -508,3 +508,56 @@ TEST(RenderWindow, no_display_gives_a_clear_reason_instead_of_a_window) {
     EXPECT_NE(error.find("cannot open a display"), std::string::npos) << error;
     EXPECT_NE(error.find("--headless"), std::string::npos) << "the message says what to do";
 }
+
+TEST(RenderWindow, a_window_opened_after_the_scene_draws_what_one_opened_at_once_draws) {
+    // The fixture's lit box in brick, its texture asked for when the scene is loaded.
+    auto draw = [](bool openLater, size_t& madeAhead, size_t& leftOver) {
+        RenderSettings::Reset();
+        Engine engine{EngineConfig{.headless = false}};
+        RenderConfig cfg;
+        cfg.width = 320;
+        cfg.height = 240;
+        cfg.vsync = false;
+        cfg.paceFrames = false;
+        cfg.openLater = openLater;
+        std::string error;
+        auto created = RenderSystem::Create(cfg, &error);
+        EXPECT_NE(created, nullptr) << error;
+        if (!created) return std::vector<uint8_t>{};
+        RenderSystem* render = engine.AddSystem(std::move(created));
+        EXPECT_EQ(render->nativeWindow() == nullptr, openLater);
+        EXPECT_FALSE(render->headless());
+        Scene& scene = engine.scenes().NewScene("gl");
+        GameObject* cam = CreateGameObject("Cam");
+        cam->tag = "MainCamera";
+        cam->transform().SetPosition({0, 0, -4});
+        cam->AddComponent<Camera>();
+        GameObject* sun = CreateGameObject("Sun");
+        sun->transform().SetRotation(Quat::LookRotation(Vec3{1, -0.3f, 0.4f}.Normalized()));
+        sun->AddComponent<Light>()->type = LightType::Directional;
+        GameObject* box = CreateGameObject("Box");
+        box->transform().SetEulerAngles({0, 45, 0});
+        auto* r = box->AddComponent<MeshRenderer>();
+        r->size = {1.5f, 1.5f, 1.5f};
+        r->material()->SetTexture("brick");
+        render->OnSceneLoaded(scene);  // as a loaded scene's objects would be there by now
+        madeAhead = render->texturesMadeAhead();
+        EXPECT_TRUE(render->OpenWindow(&error)) << error;
+        EXPECT_NE(render->nativeWindow(), nullptr);
+        engine.Step(1.0f / 60);
+        leftOver = render->texturesMadeAhead();
+        std::vector<uint8_t> px;
+        int w = 0, h = 0;
+        EXPECT_TRUE(render->ReadPixels(px, w, h));
+        EXPECT_EQ(w, 320);
+        return px;
+    };
+    size_t aheadNow = 0, leftNow = 0, aheadLater = 0, leftLater = 0;
+    const std::vector<uint8_t> now = draw(false, aheadNow, leftNow);
+    const std::vector<uint8_t> later = draw(true, aheadLater, leftLater);
+    ASSERT_FALSE(now.empty());
+    EXPECT_EQ(now, later);
+    EXPECT_EQ(aheadLater, 1u) << "the box's brick is made while the window opens";
+    EXPECT_EQ(leftLater, 0u) << "and it is the texture the frame drew";
+    EXPECT_EQ(leftNow, 0u);
+}
