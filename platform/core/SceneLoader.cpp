@@ -500,7 +500,19 @@ bool SceneLoader::Prepare(const Json& doc, const std::string& file, Scene& scene
                   "objects nest deeper than " + std::to_string(limits.maxDepth) + " levels (limits.maxDepth)"});
             return;
         }
-        Json obj = raw;
+        // A plain object is copied without its children, which are walked where they lie: a copy
+        // of the whole subtree at every level costs the scene's size times its depth.
+        const Json* children = nullptr;
+        Json obj;
+        if (raw.contains("template")) {
+            obj = raw;
+        } else {
+            obj = Json::object();
+            for (auto it = raw.begin(); it != raw.end(); ++it)
+                if (it.key() != "children") obj[it.key()] = *it;
+            auto kids = raw.find("children");
+            if (kids != raw.end()) children = &*kids;
+        }
         const size_t chainBase = chain.size();
         // Templates may use templates; the depth limit catches cycles.
         int guard = 0;
@@ -566,13 +578,17 @@ bool SceneLoader::Prepare(const Json& doc, const std::string& file, Scene& scene
             return;
         }
         int index = static_cast<int>(impl_->nodes.size());
-        Json children = obj.contains("children") ? obj["children"] : Json::array();
-        obj.erase("children");
+        Json merged = Json::array();  // a template's children, merged with the instance's
+        if (auto kids = obj.find("children"); kids != obj.end()) {
+            merged = std::move(*kids);
+            obj.erase(kids);
+        }
+        if (!children) children = &merged;
         impl_->nodes.push_back({std::move(obj), parent, path});
-        if (!children.is_array()) {
+        if (!children->is_array()) {
             fail({file, path, "children", "wrong type: expected an array"});
         } else {
-            for (const Json& c : children) flatten(c, index, path, depth + 1);
+            for (const Json& c : *children) flatten(c, index, path, depth + 1);
         }
         chain.resize(chainBase);
     };
