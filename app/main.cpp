@@ -91,8 +91,16 @@ std::optional<int> Start(Session& s) {
     cfg.headlessFrameTime = o.dt;
     s.engine = std::make_unique<Engine>(cfg);
     Engine& engine = *s.engine;
-    app::RegisterAllComponents(ComponentRegistry::Get());
+    SceneManager& scenes = engine.scenes();
     std::string error;
+    std::string buildFile = App::dataPath() + "/scenes/build.json";
+    if (!scenes.LoadBuildList(buildFile, &error)) {
+        std::cerr << "captive: " << error << "\n";
+        return 1;
+    }
+    // The first scene's file is read while the systems start.
+    if (o.sceneFile.empty()) scenes.PreloadScene(o.sceneIndex < 0 ? 0 : o.sceneIndex);
+    app::RegisterAllComponents(ComponentRegistry::Get());
     if (!app::AddSystems(engine, o, error)) {
         std::cerr << "captive: " << error << "\n";
         return 3;
@@ -102,12 +110,6 @@ std::optional<int> Start(Session& s) {
     captive::ScreenBrightness::ApplyStored();
     s.devtools = engine.GetSystem<app::DevTools>();
 
-    SceneManager& scenes = engine.scenes();
-    std::string buildFile = App::dataPath() + "/scenes/build.json";
-    if (!scenes.LoadBuildList(buildFile, &error)) {
-        std::cerr << "captive: " << error << "\n";
-        return 1;
-    }
     scenes.onSceneLoaded = [](Scene& sc) { Trace::Emit("scene_loaded", {{"index", sc.buildIndex()}, {"name", sc.name()}}); };
 
     std::vector<SceneError> errors;

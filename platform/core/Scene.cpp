@@ -126,16 +126,64 @@ bool SceneManager::LoadSceneNow(int buildIndex, std::vector<SceneError>* errors)
     return LoadSceneFile(path, buildIndex, errors);
 }
 
+// A scene file read and laid out ahead by PreloadScene; `done` is declared last so it is waited
+// for before the rest goes.
+struct SceneManager::Preload {
+    std::string path;
+    std::unique_ptr<Scene> scene;
+    std::unique_ptr<SceneLoader> loader;
+    std::vector<SceneError> errors;
+    bool ok = false;
+    std::future<void> done;
+};
+
+void SceneManager::PreloadScene(int buildIndex) {
+#if defined(__EMSCRIPTEN__)
+    (void)buildIndex;  // one thread: LoadSceneNow reads the file itself
+#else
+    const std::string path = ResolvePath(buildIndex);
+    if (path.empty()) return;  // LoadSceneNow says why
+    preload_.reset();
+    auto p = std::make_unique<Preload>();
+    p->path = path;
+    p->scene = std::make_unique<Scene>(fs::path(path).stem().string(), buildIndex);
+    p->scene->path_ = path;
+    p->loader = std::make_unique<SceneLoader>(PrefabDirFor(path));
+    Preload* raw = p.get();
+    p->done = std::async(std::launch::async, [raw] {
+        Json doc;
+        raw->ok = SceneLoader::ReadFile(raw->path, doc, raw->errors) &&
+                  raw->loader->Prepare(doc, raw->path, *raw->scene, raw->errors);
+    });
+    preload_ = std::move(p);
+#endif
+}
+
 bool SceneManager::LoadSceneFile(const std::string& path, int buildIndex, std::vector<SceneError>* errorsOut) {
     auto t0 = std::chrono::steady_clock::now();
     std::vector<SceneError> errors;
-    Json doc;
-    auto scene = std::make_unique<Scene>(fs::path(path).stem().string(), buildIndex);
-    scene->path_ = path;
-    bool ok = SceneLoader::ReadFile(path, doc, errors);
-    if (ok) {
-        SceneLoader loader(PrefabDirFor(path));
-        ok = loader.Build(doc, path, *scene, errors);
+    std::unique_ptr<Scene> scene;
+    bool ok = false;
+    std::unique_ptr<Preload> pre = std::move(preload_);
+    if (pre && pre->path == path && pre->scene->buildIndex() == buildIndex) {
+        pre->done.wait();
+        scene = std::move(pre->scene);
+        errors = std::move(pre->errors);
+        ok = pre->ok;
+        if (ok) {
+            pre->loader->Step(static_cast<size_t>(-1), errors);
+            ok = !pre->loader->failed();
+        }
+    } else {
+        pre.reset();
+        Json doc;
+        scene = std::make_unique<Scene>(fs::path(path).stem().string(), buildIndex);
+        scene->path_ = path;
+        ok = SceneLoader::ReadFile(path, doc, errors);
+        if (ok) {
+            SceneLoader loader(PrefabDirFor(path));
+            ok = loader.Build(doc, path, *scene, errors);
+        }
     }
     if (!ok) {
         for (auto& e : errors) Log::Error("Scene load failed: " + e.ToString());

@@ -91,6 +91,10 @@ public:
     bool LoadSceneFile(const std::string& path, int buildIndex, std::vector<SceneError>* errors = nullptr);
     // Parses on a worker thread and builds objects over the following frames.
     std::shared_ptr<AsyncLoad> LoadSceneAsync(int buildIndex);
+    // Starts reading scene `buildIndex` and expanding its templates on a worker (natively), so
+    // the LoadSceneNow of it that follows finds that done and only makes the objects. Nothing of
+    // the engine is touched there; a load of another scene drops it.
+    void PreloadScene(int buildIndex);
     // An empty scene to build from code (tests, tools).
     Scene& NewScene(std::string name = "Untitled", int buildIndex = -1);
 
@@ -112,6 +116,7 @@ public:
 
 private:
     struct Pending;
+    struct Preload;
     bool Activate(std::unique_ptr<Scene> scene);
     std::string ResolvePath(int buildIndex) const;
 
@@ -121,6 +126,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     int pendingIndex_ = -1;
     std::unique_ptr<Pending> async_;
+    std::unique_ptr<Preload> preload_;
 };
 
 // Finding objects across the loaded scenes. Name lookups accept a path "House/Door1".

@@ -276,3 +276,42 @@ TEST_F(SceneFiles, load_scene_by_index_switches_at_the_end_of_the_frame) {
     EXPECT_EQ(FindObject("InA"), nullptr);
     EXPECT_NE(FindObject("InB"), nullptr);
 }
+
+TEST_F(SceneFiles, a_preloaded_scene_loads_as_a_direct_load_and_a_load_of_another_drops_it) {
+    const std::string yard = Write("scenes/yard.json", R"({"settings": {"fog": 2}, "objects": [
+        {"template": "door", "name": "Front", "children": [{"name": "Knob"}]},
+        {"name": "Yard", "children": [{"name": "Tree", "components": [{"type": "Recorder", "label": "tree"}]}]}]})");
+    const std::string broken = Write("scenes/broken.json", R"({"objects": [{"template": "gate", "name": "G"}]})");
+    const std::string menu = Write("scenes/menu.json", R"({"objects": [{"name": "Menu"}]})");
+    engine.scenes().SetBuildList({menu, yard, broken});
+    for (bool preload : {false, true}) {
+        SCOPED_TRACE(preload ? "preloaded" : "direct");
+        ASSERT_TRUE(engine.scenes().LoadSceneNow(0));
+        if (preload) engine.scenes().PreloadScene(1);
+        ASSERT_TRUE(engine.scenes().LoadSceneNow(1));
+        EXPECT_EQ(engine.scenes().activeScene()->settings().value("fog", 0), 2);
+        GameObject* front = FindObject("Front");
+        ASSERT_NE(front, nullptr);
+        EXPECT_EQ(front->tag, "Door") << "the template's fields";
+        EXPECT_NE(FindObject("Front/Hinge"), nullptr) << "the template's child";
+        EXPECT_NE(FindObject("Front/Knob"), nullptr) << "the instance's child beside it";
+        GameObject* tree = FindObject("Yard/Tree");
+        ASSERT_NE(tree, nullptr);
+        ASSERT_NE(tree->GetComponent<Recorder>(), nullptr);
+        EXPECT_EQ(tree->GetComponent<Recorder>()->label, "tree");
+        EXPECT_EQ(FindObject("Menu"), nullptr);
+
+        std::vector<SceneError> errors;
+        if (preload) engine.scenes().PreloadScene(2);
+        EXPECT_FALSE(engine.scenes().LoadSceneNow(2, &errors));
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].message.find("missing or bad template 'gate'"), std::string::npos) << errors[0].message;
+        EXPECT_NE(FindObject("Yard/Tree"), nullptr) << "a failed load keeps the scene that runs";
+    }
+    // Preloaded, then another scene asked for: that one loads, and the preloaded one still can.
+    engine.scenes().PreloadScene(1);
+    ASSERT_TRUE(engine.scenes().LoadSceneNow(0));
+    EXPECT_NE(FindObject("Menu"), nullptr);
+    ASSERT_TRUE(engine.scenes().LoadSceneNow(1));
+    EXPECT_NE(FindObject("Front/Knob"), nullptr);
+}
