@@ -8,6 +8,7 @@ PKGS=(
   libsdl2-dev libepoxy-dev libimgui-dev libstb-dev libbullet-dev librecast-dev
   libsdl2-mixer-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libasio-dev libboost-dev
   libgl1-mesa-dri libegl1 libegl-mesa0 xvfb xauth fonts-dejavu-core wrk redis-server
+  python3
 )
 
 # The makers' service (server/) runs on Node.js; a newer Node already on the machine is kept.

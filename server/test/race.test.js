@@ -25,10 +25,10 @@ function inbox(room) {
   return { got, next };
 }
 
-async function twoPlayers(t, env = {}) {
+async function twoPlayers(t, env = {}, playerTtlMs = 1000) {
   const { listening } = spawnService(t, { DATA_DIR: tempDir(t), ...env });
   const ws = (await listening).replace('http', 'ws');
-  const host = await new Client(ws).create('captive', { name: 'Yard', playerName: 'ann', playerTtlMs: 1000 });
+  const host = await new Client(ws).create('captive', { name: 'Yard', playerName: 'ann', playerTtlMs });
   const hostIn = inbox(host);
   const guest = await new Client(ws).joinById(host.roomId, { playerName: 'bob' });
   const guestIn = inbox(guest);
@@ -127,7 +127,8 @@ test('milestones reach the rival; forged ones are refused; the faster escape win
 });
 
 test('a drop-out is told to the rival, who plays on; a rejoin gets the result so far', { timeout: 20000 }, async (t) => {
-  const p = await twoPlayers(t, { RACE_TIME_RATE: '10' });
+  // The seat is kept long enough for the rejoin below on a slow machine; its expiry is no part of this.
+  const p = await twoPlayers(t, { RACE_TIME_RATE: '10' }, 10000);
   await startRace(p);
   const token = p.guest.reconnectionToken;
   p.guest.leave(false); // the connection drops without a goodbye

@@ -38,6 +38,18 @@ const messages = (room) => {
   return got;
 };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+// Polls until `pred()` holds, failing after `ms`.
+async function eventually(pred, what, ms = 5000) {
+  for (const end = Date.now() + ms; !pred(); await sleep(20)) {
+    if (Date.now() > end) throw new Error(`no ${what} within ${ms} ms`);
+  }
+}
+// A room answers a keep-alive in the order its messages came: once the answer is back, the
+// server has handled everything sent before it.
+const handled = (room) => new Promise((resolve) => {
+  room.onMessage('keep_alive', resolve);
+  room.send('keep_alive', 0);
+});
 
 test('a hosted room is listed with its name and listed properties, and refuses a third player', { timeout: 20000 }, async (t) => {
   const { client } = await service(t);
@@ -59,7 +71,7 @@ test('a hosted room is listed with its name and listed properties, and refuses a
 
   // The whole table reaches a player on joining; the scene follows the room.
   host.send('load_scene', 3);
-  await sleep(300);
+  await eventually(() => guestGot.some(([type]) => type === 'load_scene'), 'scene load at the guest');
   assert.deepEqual(guestGot.find(([type]) => type === 'load_scene'), ['load_scene', 3]);
   await host.leave();
   await guest.leave();
@@ -91,10 +103,11 @@ test('a late joiner gets the room and its scene; a hidden or closed room stays o
   const watcher = await lobbyOf(client());
   const host = await client().create('captive', { name: 'Shed', properties: { RoomCode: 'ABCDEF' }, lobbyProperties: LISTED });
   host.send('load_scene', 3);
-  await sleep(200);
+  await handled(host);
   const guest = await client().joinById(host.roomId);
   const got = messages(guest);
-  await sleep(300);
+  await eventually(() => ['room', 'load_scene'].every((type) => got.some(([t2]) => t2 === type)) &&
+    got.findLast(([t2]) => t2 === 'players')?.[1].length === 2, 'room, scene and both players at the late joiner');
   assert.deepEqual(got.find(([t2]) => t2 === 'room')[1], { name: 'Shed', properties: { RoomCode: 'ABCDEF' } });
   assert.deepEqual(got.find(([t2]) => t2 === 'load_scene'), ['load_scene', 3]);
   assert.equal(got.findLast(([t2]) => t2 === 'players')[1].length, 2);
