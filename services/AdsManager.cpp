@@ -64,9 +64,10 @@ void AdsManager::OnDestroy() {
         rewarded = std::move(rewardedAd);
         banner = std::move(bannerView);
     }
-    // Dropping an ad waits for its running handler, so none runs once this returns.
-    rewarded.reset();
-    banner.reset();
+    // Destroying an ad waits for a handler running now, so none runs once this returns. Only
+    // dropping them would not: a closed handler loading the next ad holds that one meanwhile.
+    if (rewarded) rewarded->Destroy();
+    if (banner) banner->Destroy();
 }
 
 void AdsManager::ShowRewardedAd(std::function<void()> _adReward, bool forceAd) {

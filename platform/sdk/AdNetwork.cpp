@@ -457,7 +457,9 @@ RewardedAd::RewardedAd(std::string adUnitId) : unit_(std::move(adUnitId)), state
     W().Start();
 }
 
-RewardedAd::~RewardedAd() {
+RewardedAd::~RewardedAd() { Destroy(); }
+
+void RewardedAd::Destroy() {
     Cancel(state_);
     std::lock_guard<std::mutex> l(FS().m);
     if (FS().ad == state_) FS().ad.reset();

@@ -120,6 +120,9 @@ public:
     bool IsLoaded() const;
     // Puts the full-screen ad over the game; a failure arrives as OnAdFailedToShow.
     void Show();
+    // No event of this ad arrives after this returns, even while others still hold it: a
+    // handler running now on the network thread is waited for. Dropping the last holder does it.
+    void Destroy();
 
     const std::string& adUnitId() const { return unit_; }
     bool isTestAd() const;

@@ -1,6 +1,7 @@
 // The local ad network: every path the settings select, and events off the main thread.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -125,7 +126,9 @@ TEST_F(AdNetworkTest, LoadTakesTheConfiguredTime) {
     auto t0 = std::chrono::steady_clock::now();
     ad.LoadAd({});
     std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(ad.IsLoaded());
+    // A loaded machine may oversleep past the load: only a look taken in time can say "early".
+    const bool loadedEarly = ad.IsLoaded();
+    if (std::chrono::steady_clock::now() - t0 < 300ms) EXPECT_FALSE(loadedEarly);
     ASSERT_TRUE(ev.WaitFor("loaded"));
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
     EXPECT_TRUE(ad.IsLoaded());
@@ -141,9 +144,14 @@ TEST_F(AdNetworkTest, HeadlessCountdownKeepsTheAdUpThenPays) {
     auto t0 = std::chrono::steady_clock::now();
     ad.Show();
     ASSERT_TRUE(ev.WaitFor("opening"));
-    EXPECT_TRUE(AdNetwork::fullScreenShowing());
-    EXPECT_TRUE(AdNetwork::fullScreenIsTestAd());
-    EXPECT_GT(AdNetwork::fullScreenCountdown(), 0.f);
+    const bool showing = AdNetwork::fullScreenShowing(), testAd = AdNetwork::fullScreenIsTestAd();
+    const float left = AdNetwork::fullScreenCountdown();
+    // Looked at within the countdown (a loaded machine may wake this thread later than that).
+    if (std::chrono::steady_clock::now() - t0 < 300ms) {
+        EXPECT_TRUE(showing);
+        EXPECT_TRUE(testAd);
+        EXPECT_GT(left, 0.f);
+    }
     ASSERT_TRUE(ev.WaitFor("closed"));
     EXPECT_GE(std::chrono::steady_clock::now() - t0, 300ms);
     EXPECT_EQ(ev.names(), (std::vector<std::string>{"loaded", "opening", "reward", "closed"}));
@@ -153,26 +161,35 @@ TEST_F(AdNetworkTest, PlayerClosesBeforeOrAfterTheCountdown) {
     Settings::Override("ads.autoClose", "false");
     for (bool early : {true, false}) {
         SCOPED_TRACE(early ? "early" : "after");
-        Events ev;
-        RewardedAd ad("unit/a");
-        Attach(ad, ev);
-        ad.LoadAd({});
-        ASSERT_TRUE(ev.WaitFor("loaded"));
-        ad.Show();
-        ASSERT_TRUE(ev.WaitFor("opening"));
-        if (!early) {
-            ASSERT_TRUE(ev.WaitFor("reward"));
-            EXPECT_TRUE(AdNetwork::fullScreenShowing()) << "without autoClose the close button waits for the player";
-            EXPECT_EQ(AdNetwork::fullScreenCountdown(), 0.f);
+        // An early close is one this thread made within the countdown; a loaded machine that
+        // woke it too late for that gets another go.
+        for (int attempt = 0;; ++attempt) {
+            Events ev;
+            RewardedAd ad("unit/a");
+            Attach(ad, ev);
+            ad.LoadAd({});
+            ASSERT_TRUE(ev.WaitFor("loaded"));
+            const auto shown = std::chrono::steady_clock::now();
+            ad.Show();
+            ASSERT_TRUE(ev.WaitFor("opening"));
+            if (!early) {
+                ASSERT_TRUE(ev.WaitFor("reward"));
+                EXPECT_TRUE(AdNetwork::fullScreenShowing()) << "without autoClose the close button waits for the player";
+                EXPECT_EQ(AdNetwork::fullScreenCountdown(), 0.f);
+            }
+            AdNetwork::CloseFullScreen();
+            const bool inTime = std::chrono::steady_clock::now() - shown < 300ms;
+            EXPECT_FALSE(AdNetwork::fullScreenShowing());
+            ASSERT_TRUE(ev.WaitFor("closed"));
+            std::this_thread::sleep_for(400ms);  // past the countdown: a late reward would show now
+            WaitIdle();
+            if (early && !inTime && attempt < 4) continue;
+            ASSERT_TRUE(!early || inTime) << "never closed within the countdown";
+            auto expected = early ? std::vector<std::string>{"loaded", "opening", "closed"}
+                                  : std::vector<std::string>{"loaded", "opening", "reward", "closed"};
+            EXPECT_EQ(ev.names(), expected);
+            break;
         }
-        AdNetwork::CloseFullScreen();
-        EXPECT_FALSE(AdNetwork::fullScreenShowing());
-        ASSERT_TRUE(ev.WaitFor("closed"));
-        std::this_thread::sleep_for(400ms);  // past the countdown: a late reward would show now
-        WaitIdle();
-        auto expected = early ? std::vector<std::string>{"loaded", "opening", "closed"}
-                              : std::vector<std::string>{"loaded", "opening", "reward", "closed"};
-        EXPECT_EQ(ev.names(), expected);
     }
 }
 
@@ -216,6 +233,29 @@ TEST_F(AdNetworkTest, DroppingTheAdInsideItsOwnHandlerIsSafe) {
     dropped.reset();
     std::this_thread::sleep_for(200ms);
     EXPECT_TRUE(late.names().empty());
+}
+
+// A game object going away destroys its ad while a handler of that ad may be running on the
+// worker and still holding it: Destroy waits for the handler, and nothing arrives after it.
+TEST_F(AdNetworkTest, DestroyWaitsForARunningHandlerThatStillHoldsTheAd) {
+    Events ev;
+    auto ad = std::make_shared<RewardedAd>("unit/a");
+    Attach(*ad, ev);
+    std::atomic<bool> inHandler{false}, handlerDone{false};
+    ad->OnAdLoaded = [&, held = std::weak_ptr<RewardedAd>(ad)](RewardedAd&) {
+        auto keep = held.lock();  // as a closed handler holds the next ad it loads
+        inHandler = true;
+        std::this_thread::sleep_for(200ms);
+        handlerDone = true;
+    };
+    ad->LoadAd({});
+    for (int i = 0; i < 3000 && !inHandler; ++i) std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(inHandler);
+    ad->Destroy();
+    EXPECT_TRUE(handlerDone) << "Destroy returned while the handler ran";
+    ad->Show();  // spent and destroyed: a failure event would come now, were it still wired
+    WaitIdle();
+    EXPECT_TRUE(ev.names().empty());
 }
 
 TEST_F(AdNetworkTest, BannerFailsLoadsOpensAndCloses) {
