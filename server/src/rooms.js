@@ -203,8 +203,10 @@ export async function createRooms(httpServer, { redisUrl = '', publicAddress = '
     presence = new RedisPresence(redisUrl);
     driver = new RedisDriver(redisUrl);
   }
+  // A game answers no ping while it loads a scene on its main thread, seconds on a slow phone:
+  // a client is dropped only after 15 to 20 s without an answer, not the transport's 6 to 9 s.
   const rooms = new Server({
-    transport: new WebSocketTransport({ server: httpServer, maxPayload: 4096 }),
+    transport: new WebSocketTransport({ server: httpServer, maxPayload: 4096, pingInterval: 5000, pingMaxRetries: 3 }),
     presence,
     driver,
     publicAddress: publicAddress || undefined,
