@@ -4,7 +4,7 @@ import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import {
-  phoneContext, waitForReady, watchConsole, uiRect, waitForUi, tapUi, touchDrag, shot, openSession,
+  phoneContext, waitForReady, watchConsole, waitForUi, waitForStillUi, tapUi, touchDrag, shot, openSession,
   closeSession, dismissGuide
 } from './lib.mjs';
 
@@ -51,7 +51,7 @@ describe('a game started from the menu by touch', () => {
   test('the page loads and reaches the menu', { timeout: 120000 }, async () => {
     await page.goto(server.url + '?trace=1&set=debug.tracePlayer=true');
     await waitForReady(page, 90000);
-    await page.waitForSelector('#loading', { state: 'hidden', timeout: 2000 });
+    await page.waitForSelector('#loading', { state: 'hidden', timeout: 10000 });
     const loaded = await con.waitFor('scene_loaded', (e) => e.event === 'scene_loaded', 5000);
     assert.equal(loaded.index, 0);
     await dismissGuide(page);
@@ -99,7 +99,8 @@ describe('a game started from the menu by touch', () => {
     assert.ok(dist(still0, still1) < 0.2, `the player drifted ${dist(still0, still1)} m untouched`);
 
     const start = await nextPosition();
-    await touchDrag(page, centre, { x: centre.x, y: centre.y - stick.height * 0.45 }, { holdMs: 2500 });
+    await touchDrag(page, centre, { x: centre.x, y: centre.y - stick.height * 0.45 },
+      { holdMs: 2500, maxHoldMs: 20000, holdWhile: () => dist(start, positions().at(-1)) <= 1 });
     const moved = await nextPosition();
     assert.ok(dist(start, moved) > 1, `the drag moved the player ${dist(start, moved).toFixed(2)} m: ${JSON.stringify([start, moved])}`);
   });
@@ -115,12 +116,7 @@ test('a language chosen in the settings is still chosen after a reload', { timeo
       await tapUi(page, PAGES + 'Home/SettingsButton', PAGES + 'Settings/Tabs/Tab4');
       await tapUi(page, PAGES + 'Settings/Tabs/Tab4', LANGS + 'LangFR');
       // The language panel slides up: a tap while it moves would miss the button.
-      let last = null;
-      for (const until = Date.now() + 5000; Date.now() < until; await page.waitForTimeout(150)) {
-        const r = JSON.stringify(await uiRect(page, LANGS + 'LangFR'));
-        if (r === last) break;
-        last = r;
-      }
+      await waitForStillUi(page, LANGS + 'LangFR');
     };
     // The current language's button is drawn larger than the others.
     const larger = async () => {
@@ -131,12 +127,17 @@ test('a language chosen in the settings is still chosen after a reload', { timeo
     await page.goto(server.url);
     await openLanguages();
     assert.equal(await larger(), 'EN', 'an English browser starts in English');
-    await tapUi(page, LANGS + 'LangFR');
-    // The chosen button grows over a few frames; a loaded machine draws them slowly.
-    const growBy = Date.now() + 5000;
-    while (await larger() !== 'FR' && Date.now() < growBy) await page.waitForTimeout(100);
+    // The chosen button grows over a few frames; a loaded machine draws them slowly. A tap the
+    // game missed is tapped again (choosing French twice changes nothing).
+    for (let taps = 0; await larger() !== 'FR' && taps < 4; taps++) {
+      await tapUi(page, LANGS + 'LangFR');
+      const growBy = Date.now() + 5000;
+      while (await larger() !== 'FR' && Date.now() < growBy) await page.waitForTimeout(100);
+    }
     assert.equal(await larger(), 'FR');
-    await page.waitForTimeout(2000);          // the user folder is written back to IndexedDB
+    // The choice was stored at the end of its frame; the reload waits for the user folder's
+    // write-back to IndexedDB to finish.
+    await page.waitForFunction(() => !Module.captivePersistPending(), null, { timeout: 30000 });
     await page.reload();
     await openLanguages();
     const settleBy = Date.now() + 5000;

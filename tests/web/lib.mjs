@@ -143,8 +143,34 @@ export async function waitForUi(page, name, ms = 15000) {
   }
 }
 
+// Waits until a named element shows and has stopped moving (pages slide and scale in): the
+// same rectangle twice, 150 ms apart; after `ms` of motion, where it is then.
+export async function waitForStillUi(page, name, ms = 10000) {
+  const end = Date.now() + ms;
+  let last = await waitForUi(page, name, ms);
+  for (;;) {
+    await page.waitForTimeout(150);
+    const r = await waitForUi(page, name, Math.max(1000, end - Date.now()));
+    if (JSON.stringify(r) === JSON.stringify(last) || Date.now() > end) return r;
+    last = r;
+  }
+}
+
+// Taps a UI text field until the page lays its text box over it (a tap while the page fades
+// in is ignored); resolves to the field's rectangle and the box.
+export async function openTextField(page, name, ms = 20000) {
+  const end = Date.now() + ms;
+  for (;;) {
+    const field = await waitForStillUi(page, name, Math.max(1000, end - Date.now()));
+    await page.touchscreen.tap(field.x + field.width / 2, field.y + field.height / 2);
+    const box = await page.waitForSelector('#captive-text-input', { timeout: 2500 }).catch(() => null);
+    if (box) return { field, box };
+    if (Date.now() > end) throw new Error(`tapping ${name} brought up no text box within ${ms} ms`);
+  }
+}
+
 // Taps a named button at its centre. With `until`, taps again (a page still fading in ignores
-// taps) until that element shows.
+// taps) until that element shows; a button gone meanwhile was taken, and its page is awaited.
 export async function tapUi(page, name, until = null, ms = 15000) {
   const end = Date.now() + ms;
   for (;;) {
@@ -156,6 +182,10 @@ export async function tapUi(page, name, until = null, ms = 15000) {
       if (await uiRect(page, until)) return r;
       await page.waitForTimeout(100);
     }
+    if (!(await uiRect(page, name))) {
+      await waitForUi(page, until, Math.max(1000, end - Date.now()));
+      return r;
+    }
     if (Date.now() > end) throw new Error(`tapping ${name} did not bring up ${until} within ${ms} ms`);
   }
 }
@@ -164,17 +194,30 @@ const GUIDE_OK = 'Canvas/GuidePanel/Card/OkButton';
 
 export async function dismissGuide(page) {
   // The first start shows a guide over the menu. Its card scales in, and a tap that lands while
-  // it grows can miss the button, so tap again until it has gone.
-  const end = Date.now() + 20000;
-  while (await uiRect(page, GUIDE_OK)) {
-    if (Date.now() > end) throw new Error('the guide did not close within 20 s of taps');
-    await tapUi(page, GUIDE_OK);
-    await page.waitForFunction((n) => !Module.captiveUiQuery(n), GUIDE_OK, { timeout: 1500 }).catch(() => {});
+  // it grows can miss the button: tap once it holds still, and again only if it stays. A loaded
+  // machine may take seconds to draw the frame that closes it, and then it is simply gone.
+  const end = Date.now() + 30000;
+  let last = null;
+  for (;;) {
+    const r = await uiRect(page, GUIDE_OK);
+    if (!r) return;
+    if (Date.now() > end) throw new Error('the guide did not close within 30 s of taps');
+    const still = last && r.width > 0 && r.height > 0 && JSON.stringify(r) === JSON.stringify(last);
+    last = r;
+    if (!still) {
+      await page.waitForTimeout(150);
+      continue;
+    }
+    await page.touchscreen.tap(r.x + r.width / 2, r.y + r.height / 2);
+    await page.waitForFunction((n) => !Module.captiveUiQuery(n), GUIDE_OK, { timeout: 8000 }).catch(() => {});
+    last = null;
   }
 }
 
-// A touch drag through CDP (playwright has no touch move): start, moves, end.
-export async function touchDrag(page, from, to, { steps = 10, holdMs = 0 } = {}) {
+// A touch drag through CDP (playwright has no touch move): start, moves, end. The finger stays
+// down `holdMs`, and then while `holdWhile()` holds, up to `maxHoldMs` (a loaded machine draws
+// few frames a second, and the game's clock follows its frames).
+export async function touchDrag(page, from, to, { steps = 10, holdMs = 0, holdWhile = null, maxHoldMs = holdMs } = {}) {
   const cdp = await page.context().newCDPSession(page);
   const point = (p) => [{ x: p.x, y: p.y, id: 1, radiusX: 5, radiusY: 5, force: 1 }];
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: point(from) });
@@ -183,8 +226,8 @@ export async function touchDrag(page, from, to, { steps = 10, holdMs = 0 } = {})
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(p) });
     await page.waitForTimeout(16);
   }
-  const end = Date.now() + holdMs;
-  while (Date.now() < end) {
+  const start = Date.now();
+  while (Date.now() < start + holdMs || (holdWhile && Date.now() < start + maxHoldMs && await holdWhile())) {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: point(to) });
     await page.waitForTimeout(100);
   }

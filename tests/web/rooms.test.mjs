@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import {
-  ROOT, phoneContext, waitForReady, watchConsole, waitForUi, tapUi, openSession, closeSession, dismissGuide
+  ROOT, phoneContext, waitForReady, watchConsole, waitForUi, tapUi, openTextField, openSession, closeSession, dismissGuide
 } from './lib.mjs';
 
 const LOBBY_BUTTON = 'Canvas/Pages/Shop/LobbyButton';
@@ -108,9 +108,7 @@ describe('the rooms in the browser, with the JavaScript client on the other side
     const watcher = startNode([JS_CLIENT, 'watch', service.ws, 'Cellar'], {}, (l) => l.startsWith('seen ') && l);
     const { page, con } = await openLobby(context);
     await tapUi(page, 'Canvas/Tabs/Tab1', PANELS + 'Host/HostButton');
-    const field = await waitForUi(page, PANELS + 'Host/NameInput');
-    await page.touchscreen.tap(field.x + field.width / 2, field.y + field.height / 2);
-    await page.waitForSelector('#captive-text-input', { timeout: 5000 });
+    await openTextField(page, PANELS + 'Host/NameInput');
     await page.keyboard.type('Cellar');
     await page.keyboard.press('Enter');
     await tapUi(page, PANELS + 'Host/HostButton');

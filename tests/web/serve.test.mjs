@@ -128,7 +128,13 @@ test('nothing outside the root is served, however the path is spelt', async () =
 test('one log line per request', async () => {
   await get('/captive.wasm?mark=log1');
   await get('/missing?mark=log2');
-  await new Promise((r) => setTimeout(r, 200));
+  // The lines come through the server's stdout pipe, in order: once a later request's line is
+  // in, the two before it are too, however slowly the pipe is read.
+  await get('/?after=marks');
+  for (const end = Date.now() + 10000; !server.log.some((l) => l.includes('after=marks')); ) {
+    assert.ok(Date.now() < end, 'no log line within 10 s: ' + server.log.slice(-5).join('\n'));
+    await new Promise((r) => setTimeout(r, 20));
+  }
   const lines = server.log.filter((l) => l.includes('mark=log'));
   assert.equal(lines.length, 2, lines.join('\n'));
   assert.match(lines[0], /GET \/captive\.wasm\?mark=log1 200 \d+/);

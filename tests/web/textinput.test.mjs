@@ -4,7 +4,7 @@
 import { describe, test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  phoneContext, waitForReady, uiRect, tapUi, waitForUi, openSession, closeSession, dismissGuide
+  phoneContext, waitForReady, uiRect, tapUi, waitForUi, openTextField, openSession, closeSession, dismissGuide
 } from './lib.mjs';
 
 const FIELD = 'Canvas/Pages/Feedback/Form/Input';
@@ -22,11 +22,10 @@ describe('a text field on a phone', () => {
       await page.goto(server.url + '?set=debug.menuPage=7');
       await waitForReady(page, 90000);
       await dismissGuide(page);
-      const field = await waitForUi(page, FIELD);
+      await waitForUi(page, FIELD);
       assert.equal(await page.$('#captive-text-input'), null, 'no text box before the field is tapped');
 
-      await page.touchscreen.tap(field.x + field.width / 2, field.y + field.height / 2);
-      const box = await page.waitForSelector('#captive-text-input', { timeout: 5000 });
+      const { field, box } = await openTextField(page, FIELD);
       const placed = await box.boundingBox();
       assert.ok(Math.abs(placed.x - field.x) < 2 && Math.abs(placed.y - field.y) < 2, 'the box lies over the field');
       assert.ok(await page.evaluate(() => document.activeElement?.id === 'captive-text-input'), 'the box has the focus');
