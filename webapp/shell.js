@@ -251,6 +251,12 @@
         return await Promise.all(names.map(job));
       } catch (err) {
         if (!(err instanceof DownloadError)) throw err;
+        // A file of the next build, fetched through its worker as it took over, fails this
+        // build's check: the reload that change starts brings one whole build, no error meanwhile.
+        if (buildSwitched() && !scriptStarted) {
+          location.reload();
+          return new Promise(() => {});
+        }
         console.error('captive: ' + err.message);
         await waitForRetry('Download failed', err.message + ' Check the connection and try again.');
         startAll();
@@ -364,7 +370,9 @@
 
   // A new build taking over while this page still downloads would mix two builds' files.
   let scriptStarted = false;
-  if ('serviceWorker' in navigator && navigator.serviceWorker.controller) {
+  const startController = 'serviceWorker' in navigator ? navigator.serviceWorker.controller : null;
+  const buildSwitched = () => !!startController && navigator.serviceWorker.controller !== startController;
+  if (startController) {
     navigator.serviceWorker.addEventListener('controllerchange', () => { if (!scriptStarted) location.reload(); });
   }
 
