@@ -105,7 +105,8 @@ describe('the rooms in the browser, with the JavaScript client on the other side
   });
 
   test('a room hosted from the page reaches the JavaScript client; a frozen service sends the page to the menu with the cause', { timeout: 240000 }, async () => {
-    const watcher = startNode([JS_CLIENT, 'watch', service.ws, 'Cellar'], {}, (l) => l.startsWith('seen ') && l);
+    // It sees the room only once the page below has loaded and hosted it: its wait spans all that.
+    const watcher = startNode([JS_CLIENT, 'watch', service.ws, 'Cellar'], {}, (l) => l.startsWith('seen ') && l, 150000);
     const { page, con } = await openLobby(context);
     await tapUi(page, 'Canvas/Tabs/Tab1', PANELS + 'Host/HostButton');
     await openTextField(page, PANELS + 'Host/NameInput');
