@@ -251,12 +251,7 @@
         return await Promise.all(names.map(job));
       } catch (err) {
         if (!(err instanceof DownloadError)) throw err;
-        // A file of the next build, fetched through its worker as it took over, fails this
-        // build's check: the reload that change starts brings one whole build, no error meanwhile.
-        if (buildSwitched() && !scriptStarted) {
-          location.reload();
-          return new Promise(() => {});
-        }
+        if (reloadForNewBuild()) return new Promise(() => {});
         console.error('captive: ' + err.message);
         await waitForRetry('Download failed', err.message + ' Check the connection and try again.');
         startAll();
@@ -371,7 +366,19 @@
   // A new build taking over while this page still downloads would mix two builds' files.
   let scriptStarted = false;
   const startController = 'serviceWorker' in navigator ? navigator.serviceWorker.controller : null;
-  const buildSwitched = () => !!startController && navigator.serviceWorker.controller !== startController;
+  // Under a worker, a file failing this build's check is most likely the next build's, fetched
+  // as that build took over (its worker, or the network once it dropped this build's cache).
+  // One reload per build brings one whole build; a second failure is shown.
+  const RELOADED = 'captive-reloaded-' + build.id;
+  function reloadForNewBuild() {
+    if (!startController || scriptStarted) return false;
+    try {
+      if (sessionStorage.getItem(RELOADED)) return false;
+      sessionStorage.setItem(RELOADED, '1');
+    } catch (e) { return false; }
+    location.reload();
+    return true;
+  }
   if (startController) {
     navigator.serviceWorker.addEventListener('controllerchange', () => { if (!scriptStarted) location.reload(); });
   }
