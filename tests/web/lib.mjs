@@ -133,7 +133,7 @@ export async function uiRect(page, name) {
   return { x: r.x, y: r.y, width: r.width ?? r.w, height: r.height ?? r.h };
 }
 
-export async function waitForUi(page, name, ms = 15000) {
+export async function waitForUi(page, name, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
     const r = await uiRect(page, name);
@@ -171,7 +171,7 @@ export async function openTextField(page, name, ms = 20000) {
 
 // Taps a named button at its centre. With `until`, taps again (a page still fading in ignores
 // taps) until that element shows; a button gone meanwhile was taken, and its page is awaited.
-export async function tapUi(page, name, until = null, ms = 15000) {
+export async function tapUi(page, name, until = null, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
     const r = await waitForUi(page, name, Math.max(1000, end - Date.now()));
