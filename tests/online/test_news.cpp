@@ -162,17 +162,18 @@ TEST_F(News, every_answer_the_page_cannot_list_gives_its_text_and_leaves_the_bad
 
 TEST_F(News, an_answer_slower_than_the_time_limit_is_a_network_error_and_checks_never_pile_up) {
     ScriptedServer scripted;
-    Settings::Override("web.timeoutSeconds", "0.4");
+    Settings::Override("web.timeoutSeconds", "1.5");
     PointAt(scripted.Url("/hang"), scripted.Url(""));
     StartMenu();
     auto* manager = FindObjectOfType<NewsManager>();
     // Checks fall due at 1, 4 and 7 s of game time, well inside the first request's time limit
-    // in real time; only the first may go out.
-    for (int i = 0; i < 7 * 60 + 30; ++i) Step(1);
+    // in real time (long frames: few of them, even under the sanitizers on a loaded machine);
+    // only the first may go out.
+    for (int i = 0; i < 75; ++i) engine_->Step(0.1f);
     EXPECT_TRUE(manager->checkInFlight());
     EXPECT_TRUE(Pump([&] { return scripted.hits() >= 1; }, 2));
     EXPECT_EQ(scripted.hits(), 1);
-    ASSERT_TRUE(Pump([&] { return !manager->checkInFlight(); }, 3)) << "the time limit ends the check";
+    ASSERT_TRUE(Pump([&] { return !manager->checkInFlight(); }, 5)) << "the time limit ends the check";
 
     OpenPage();
     ASSERT_TRUE(Pump([&] { return errorShown(); }, 3));
