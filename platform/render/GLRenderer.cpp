@@ -3,6 +3,7 @@
 
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstring>
 #include <ctime>
@@ -249,10 +250,10 @@ uniform sampler2D uScene;
 out vec4 oColor;
 void main() { oColor = vec4(texture(uScene, vUV).rgb, 1.0); }
 )";
+// Compiled per variant (PostFor() prepends the #defines): llvmpipe runs every step for every
+// pixel, so the tone curve, the beam, the brightness and the swap are in the code only when used.
 const char* kPostFS = R"(in vec2 vUV;
 uniform sampler2D uScene;
-uniform int uPost;
-uniform int uSwapRB;  // the copy up swaps red and blue (see ProbeCopySwap); undo it ahead
 uniform float uExposure;
 uniform float uVignette;
 uniform float uGrain;
@@ -265,10 +266,13 @@ vec3 Aces(vec3 x) { return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59
 void main() {
     // Same size as the scene target: one unfiltered read per pixel (a filtered read costs four).
     vec3 c = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0).rgb;
+#if BEAM
     // The beam's haze lies over everything in it, the sky included.
     float b = clamp(1.0 - length((vUV - uBeam.xy) * vec2(uBeam.w, 1.0)) / max(uBeam.z, 1e-4), 0.0, 1.0);
     c += uBeamColor * (b * b);
-    if (uPost == 1) {
+#endif
+#if POST
+    {
         c = Aces(c * uExposure * 1.25);
         float d = distance(vUV, vec2(0.5));
         c *= 1.0 - uVignette * smoothstep(0.25, 0.75, d);
@@ -279,10 +283,16 @@ void main() {
         float n = float(h & 65535u) / 65535.0;
         c += (n - 0.5) * uGrain;
     }
-    // The player's brightness: lifts (or lowers) the dark end with black and white kept in place.
+#endif
     c = clamp(c, 0.0, 1.0);
+#if BRIGHTNESS
+    // The player's brightness: lifts (or lowers) the dark end with black and white kept in place.
     c = c * uBrightness / (1.0 + (uBrightness - 1.0) * c);
-    if (uSwapRB == 1) c = c.bgr;
+#endif
+#if SWAP_RB
+    // The copy up swaps red and blue (see ProbeCopySwap): undo it ahead.
+    c = c.bgr;
+#endif
     oColor = vec4(c, 1.0);
 }
 )";
@@ -516,12 +526,18 @@ constexpr float kHeldBeamMetres = 1.5f;
 }  // namespace
 
 struct GLRenderer::Impl {
-    GLuint depth = 0, line = 0, post = 0, copy = 0;
+    GLuint depth = 0, line = 0, copy = 0;
     std::unordered_map<uint32_t, LitProgram> lit;
     bool litFailed = false;
     GLint depthModel = -1, depthVP = -1, lineVP = -1;
-    GLint postScene = -1, postOn = -1, postExposure = -1, postVignette = -1, postGrain = -1, postTime = -1;
-    GLint postSwap = -1, postBrightness = -1, postBeam = -1, postBeamColor = -1;
+    // The post pass's variants by PostKey bits, compiled on first use (0: not yet, ~0u: failed).
+    struct PostProgram {
+        GLuint program = 0;
+        GLint exposure = -1, vignette = -1, grain = -1, time = -1, brightness = -1, beam = -1, beamColor = -1;
+    };
+    static constexpr unsigned kPostTone = 1, kPostBeam = 2, kPostBrightness = 4, kPostSwap = 8;
+    std::array<PostProgram, 16> post{};
+    bool postFailed = false;
     // The driver's fast copy writes BGRA texels unconverted into an RGBA window (Mesa 22's
     // llvmpipe span path does): the pass before the copy then stores red and blue swapped.
     bool copySwapsRB = false;
@@ -572,8 +588,41 @@ struct GLRenderer::Impl {
         if (emptyVao) glDeleteVertexArrays(1, &emptyVao);
         for (auto& [k, p] : lit)
             if (p.program) glDeleteProgram(p.program);
-        for (GLuint p : {depth, line, post, copy})
+        for (const PostProgram& p : post)
+            if (p.program && p.program != ~0u) glDeleteProgram(p.program);
+        for (GLuint p : {depth, line, copy})
             if (p) glDeleteProgram(p);
+    }
+
+    // The post variant for `key` (kPost* bits), compiled on first use; null (logged once) if it
+    // does not compile.
+    PostProgram* PostFor(unsigned key, std::string* error = nullptr) {
+        PostProgram& p = post[key & 15u];
+        if (p.program) return p.program == ~0u ? nullptr : &p;
+        const std::string defines = "#define POST " + std::to_string((key & kPostTone) ? 1 : 0) + "\n#define BEAM " +
+                                    std::to_string((key & kPostBeam) ? 1 : 0) + "\n#define BRIGHTNESS " +
+                                    std::to_string((key & kPostBrightness) ? 1 : 0) + "\n#define SWAP_RB " +
+                                    std::to_string((key & kPostSwap) ? 1 : 0) + "\n";
+        const std::string fs = defines + kPostFS;
+        std::string why;
+        InGl([&] { p.program = Link(kPostVS, fs.c_str(), &why); });
+        if (!p.program) {
+            p.program = ~0u;
+            if (error) *error = why;
+            if (!postFailed) Log::Error("Renderer: a post shader variant failed: " + why);
+            postFailed = true;
+            return nullptr;
+        }
+        glUseProgram(p.program);
+        glUniform1i(glGetUniformLocation(p.program, "uScene"), 0);
+        p.exposure = glGetUniformLocation(p.program, "uExposure");
+        p.vignette = glGetUniformLocation(p.program, "uVignette");
+        p.grain = glGetUniformLocation(p.program, "uGrain");
+        p.time = glGetUniformLocation(p.program, "uTime");
+        p.brightness = glGetUniformLocation(p.program, "uBrightness");
+        p.beam = glGetUniformLocation(p.program, "uBeam");
+        p.beamColor = glGetUniformLocation(p.program, "uBeamColor");
+        return &p;
     }
 
     // The variant for `key`, compiled on first use; null (logged once) if it does not compile.
@@ -809,22 +858,13 @@ bool GLRenderer::Init(std::string* error) {
     bool litOk = d.LitFor(LitKey{}, error) && d.LitFor(LitKey{8, true, true, true, true, false, true}, error);
     d.depth = litOk ? Link(kDepthVS, kDepthFS, error) : 0;
     d.line = d.depth ? Link(kLineVS, kLineFS, error) : 0;
-    d.post = d.line ? Link(kPostVS, kPostFS, error) : 0;
-    d.copy = d.post ? Link(kCopyVS, kCopyFS, error) : 0;
+    // Every step of the post pass compiled in, so a shader error shows at start-up.
+    const bool postOk = d.line && d.PostFor(Impl::kPostTone | Impl::kPostBeam | Impl::kPostBrightness | Impl::kPostSwap, error);
+    d.copy = postOk ? Link(kCopyVS, kCopyFS, error) : 0;
     if (!d.copy) return false;
     d.depthModel = glGetUniformLocation(d.depth, "uModel");
     d.depthVP = glGetUniformLocation(d.depth, "uViewProj");
     d.lineVP = glGetUniformLocation(d.line, "uViewProj");
-    d.postScene = glGetUniformLocation(d.post, "uScene");
-    d.postOn = glGetUniformLocation(d.post, "uPost");
-    d.postExposure = glGetUniformLocation(d.post, "uExposure");
-    d.postVignette = glGetUniformLocation(d.post, "uVignette");
-    d.postGrain = glGetUniformLocation(d.post, "uGrain");
-    d.postTime = glGetUniformLocation(d.post, "uTime");
-    d.postSwap = glGetUniformLocation(d.post, "uSwapRB");
-    d.postBrightness = glGetUniformLocation(d.post, "uBrightness");
-    d.postBeam = glGetUniformLocation(d.post, "uBeam");
-    d.postBeamColor = glGetUniformLocation(d.post, "uBeamColor");
     glGenVertexArrays(1, &d.emptyVao);
     glGenVertexArrays(1, &d.lineVao);
     glGenBuffers(1, &d.lineVbo);
@@ -1366,22 +1406,25 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     glDisable(GL_CULL_FACE);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(d.emptyVao);
-    if (postPass) {
+    const unsigned postKey = (postOn ? Impl::kPostTone : 0u) | (d.beamOn ? Impl::kPostBeam : 0u) |
+                             (brightness != 1.0f ? Impl::kPostBrightness : 0u) |
+                             (scaled && d.copySwapsRB ? Impl::kPostSwap : 0u);
+    Impl::PostProgram* pp = postPass ? d.PostFor(postKey) : nullptr;
+    if (pp) {
         InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, scaled ? d.postFbo : 0); });
         glViewport(0, 0, scaled ? sw : W, scaled ? sh : H);
-        InGl([&] { glUseProgram(d.post); });
+        InGl([&] { glUseProgram(pp->program); });
         glBindTexture(GL_TEXTURE_2D, d.colorTex);
-        glUniform1i(d.postScene, 0);
-        glUniform1i(d.postOn, postOn ? 1 : 0);
-        glUniform1i(d.postSwap, scaled && d.copySwapsRB ? 1 : 0);
-        glUniform1f(d.postBrightness, brightness);
-        glUniform4f(d.postBeam, d.beam.x, d.beam.y, d.beam.z, static_cast<float>(W) / static_cast<float>(H));
-        glUniform3f(d.postBeamColor, d.beamColor.x, d.beamColor.y, d.beamColor.z);
+        if (postKey & Impl::kPostBrightness) glUniform1f(pp->brightness, brightness);
+        if (postKey & Impl::kPostBeam) {
+            glUniform4f(pp->beam, d.beam.x, d.beam.y, d.beam.z, static_cast<float>(W) / static_cast<float>(H));
+            glUniform3f(pp->beamColor, d.beamColor.x, d.beamColor.y, d.beamColor.z);
+        }
         if (postOn) {
-            glUniform1f(d.postExposure, std::isfinite(cam->exposure) ? std::max(0.0f, cam->exposure) : 1.0f);
-            glUniform1f(d.postVignette, std::clamp(cam->vignette, 0.0f, 1.0f));
-            glUniform1f(d.postGrain, std::clamp(cam->grain, 0.0f, 1.0f));
-            glUniform1f(d.postTime, std::fmod(in.time, 100.0f));
+            glUniform1f(pp->exposure, std::isfinite(cam->exposure) ? std::max(0.0f, cam->exposure) : 1.0f);
+            glUniform1f(pp->vignette, std::clamp(cam->vignette, 0.0f, 1.0f));
+            glUniform1f(pp->grain, std::clamp(cam->grain, 0.0f, 1.0f));
+            glUniform1f(pp->time, std::fmod(in.time, 100.0f));
         }
         InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 3); });
         ++st.drawCalls;
@@ -1390,7 +1433,7 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
         InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, 0); });
         glViewport(0, 0, W, H);
         InGl([&] { glUseProgram(d.copy); });
-        glBindTexture(GL_TEXTURE_2D, postPass ? d.postTex : d.colorTex);
+        glBindTexture(GL_TEXTURE_2D, pp ? d.postTex : d.colorTex);
         InGl([&] { glDrawArrays(GL_TRIANGLES, 0, 6); });
         ++st.drawCalls;
         // llvmpipe takes its unconverting copy only in tiles where nothing else is drawn in the same

@@ -375,6 +375,37 @@ TEST_F(RenderGL, point_and_spot_lights_light_what_is_in_their_range_and_cone) {
     }
 }
 
+// The post pass is built from the steps each frame needs: the haze of a torch held in fog must
+// show with and without the tone curve and the player's brightness, and only inside the beam.
+TEST_F(RenderGL, a_held_torch_lights_the_fog_round_its_aim_whatever_else_the_post_pass_does) {
+    renderer->gameObject().SetActive(false);
+    RenderSettings::SetFog(true);
+    RenderSettings::SetFogDensity(0.3f);
+    RenderSettings::SetFogColor({0.1f, 0.1f, 0.1f, 1});
+    RenderSettings::SetSkyColor({0.1f, 0.1f, 0.1f, 1});
+    camera->grain = 0;
+    GameObject* torch = CreateGameObject("Torch", &camera->transform());
+    auto* spot = torch->AddComponent<Light>();
+    spot->type = LightType::Spot;
+    spot->range = 10;
+    spot->spotAngle = 30;
+    spot->intensity = 3;
+    for (int level : {1, 2})  // without and with post-processing
+        for (float brightness : {1.0f, 1.8f}) {
+            camera->postProcessing = true;
+            render->SetQualityLevel(level);
+            render->SetBrightness(brightness);
+            const std::string what = "level " + std::to_string(level) + ", brightness " + std::to_string(brightness);
+            spot->SetEnabled(false);
+            Image dark = Shot();
+            spot->SetEnabled(true);
+            Image lit = Shot();
+            ASSERT_FALSE(dark.px.empty()) << what;
+            EXPECT_GT(lit.luma(0.5f, 0.5f), dark.luma(0.5f, 0.5f) + 15) << what;
+            EXPECT_NEAR(lit.luma(0.05f, 0.05f), dark.luma(0.05f, 0.05f), 3) << what << ": the corner is outside the beam";
+        }
+}
+
 TEST_F(RenderGL, an_indoor_surface_takes_lamps_and_the_indoor_haze_but_not_the_sun) {
     engine.Step(1.0f / 60);
     const int sunlit = Shot().luma(0.42f, 0.5f);
