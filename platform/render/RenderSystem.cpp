@@ -341,6 +341,9 @@ void RenderSystem::DrawFrame(bool swap) {
 }
 
 void RenderSystem::OnRender() {
+    // A run that did not open its deferred window itself (a tool, a benchmark) gets it at its
+    // first frame; a failure is logged once and the run goes on without drawing.
+    if (!window_ && !cfg_.headless && videoOpen_) OpenWindow();
     if (window_ && gl_) DrawFrame(true);
     // Producers queue lines every frame; what was not drawn this frame is stale.
     DebugDraw::Clear();

@@ -541,8 +541,10 @@ TEST(RenderWindow, no_display_gives_a_clear_reason_instead_of_a_window) {
 }
 
 TEST(RenderWindow, a_window_opened_after_the_scene_draws_what_one_opened_at_once_draws) {
+    // Opened by the app once the scene is loaded, or, for a run that never asks (a benchmark),
+    // by the first frame.
     // The fixture's lit box in brick, its texture asked for when the scene is loaded.
-    auto draw = [](bool openLater, size_t& madeAhead, size_t& leftOver) {
+    auto draw = [](bool openLater, bool byHand, size_t& madeAhead, size_t& leftOver) {
         RenderSettings::Reset();
         Engine engine{EngineConfig{.headless = false}};
         RenderConfig cfg;
@@ -573,9 +575,12 @@ TEST(RenderWindow, a_window_opened_after_the_scene_draws_what_one_opened_at_once
         r->material()->SetTexture("brick");
         render->OnSceneLoaded(scene);  // as a loaded scene's objects would be there by now
         madeAhead = render->texturesMadeAhead();
-        EXPECT_TRUE(render->OpenWindow(&error)) << error;
-        EXPECT_NE(render->nativeWindow(), nullptr);
+        if (byHand) {
+            EXPECT_TRUE(render->OpenWindow(&error)) << error;
+            EXPECT_NE(render->nativeWindow(), nullptr);
+        }
         engine.Step(1.0f / 60);
+        EXPECT_NE(render->nativeWindow(), nullptr);
         leftOver = render->texturesMadeAhead();
         std::vector<uint8_t> px;
         int w = 0, h = 0;
@@ -583,11 +588,13 @@ TEST(RenderWindow, a_window_opened_after_the_scene_draws_what_one_opened_at_once
         EXPECT_EQ(w, 320);
         return px;
     };
-    size_t aheadNow = 0, leftNow = 0, aheadLater = 0, leftLater = 0;
-    const std::vector<uint8_t> now = draw(false, aheadNow, leftNow);
-    const std::vector<uint8_t> later = draw(true, aheadLater, leftLater);
+    size_t aheadNow = 0, leftNow = 0, aheadLater = 0, leftLater = 0, aheadFrame = 0, leftFrame = 0;
+    const std::vector<uint8_t> now = draw(false, true, aheadNow, leftNow);
+    const std::vector<uint8_t> later = draw(true, true, aheadLater, leftLater);
+    const std::vector<uint8_t> byFrame = draw(true, false, aheadFrame, leftFrame);
     ASSERT_FALSE(now.empty());
     EXPECT_EQ(now, later);
+    EXPECT_EQ(now, byFrame);
     EXPECT_EQ(aheadLater, 1u) << "the box's brick is made while the window opens";
     EXPECT_EQ(leftLater, 0u) << "and it is the texture the frame drew";
     EXPECT_EQ(leftNow, 0u);
