@@ -2,6 +2,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -279,7 +280,14 @@ void SceneManager::Tick() {
     }
     if (p.loader) {
         // Spread object creation over frames so the loading screen keeps moving.
-        bool done = p.loader->Step(400, p.errors);
+        bool done = false;
+        if (loadBudgetMs_ > 0) {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(loadBudgetMs_);
+            do done = p.loader->Step(kLoadObjectsPerFrame / 8, p.errors);
+            while (!done && !p.loader->failed() && std::chrono::steady_clock::now() < end);
+        } else {
+            done = p.loader->Step(kLoadObjectsPerFrame, p.errors);
+        }
         if (p.loader->failed()) return fail(std::move(p.errors));
         p.op->progress_ = 0.1f + 0.8f * p.loader->progress();
         if (!done) return;

@@ -103,6 +103,12 @@ public:
     // Called when a scene has finished loading (after Awake/OnEnable, before the next Start).
     std::function<void(Scene&)> onSceneLoaded;
 
+    // How a background load spreads object creation over frames: a fixed count a frame (the
+    // default, so headless runs take the same frames on every machine), or with a budget in
+    // milliseconds, as many as fit in that much wall time (a window run: fewer frames of waiting).
+    void SetLoadFrameBudget(double ms) { loadBudgetMs_ = ms; }
+    static constexpr size_t kLoadObjectsPerFrame = 400;
+
     // Loop hooks, called by the Engine.
     void Tick();          // advances background loads
     void EndOfFrame();    // performs a pending LoadScene
@@ -127,6 +133,7 @@ private:
     int pendingIndex_ = -1;
     std::unique_ptr<Pending> async_;
     std::unique_ptr<Preload> preload_;
+    double loadBudgetMs_ = 0;
 };
 
 // Finding objects across the loaded scenes. Name lookups accept a path "House/Door1".

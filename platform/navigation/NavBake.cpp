@@ -23,6 +23,8 @@ struct Fnv {
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
     template <class T> void Value(T v) { Bytes(&v, sizeof v); }
+    // Counts as 64 bits: size_t is 4 bytes in the browser build, and a bake is read by both.
+    void Count(size_t n) { Value(static_cast<uint64_t>(n)); }
 };
 
 template <class T> void Put(std::string& out, T v) {
@@ -82,9 +84,9 @@ bool Unpack(const std::string& in, size_t at, size_t packed, size_t size, std::v
 uint64_t NavBake::HashOf(const std::vector<Vec3>& verts, const std::vector<int>& tris, const NavSettings& s) {
     Fnv f;
     f.Value(kVersion);
-    f.Value(verts.size());
+    f.Count(verts.size());
     for (const Vec3& v : verts) f.Value(v.x), f.Value(v.y), f.Value(v.z);
-    f.Value(tris.size());
+    f.Count(tris.size());
     f.Bytes(tris.data(), tris.size() * sizeof(int));
     for (float v : {s.agentRadius, s.agentHeight, s.agentClimb, s.maxSlope, s.cellSize, s.cellHeight}) f.Value(v);
     f.Value(s.tileSize);
@@ -96,7 +98,7 @@ uint64_t NavBake::Checksum() const {
     Fnv f;
     f.Value(geometryHash);
     for (const auto& l : layers) {
-        f.Value(l.size());
+        f.Count(l.size());
         f.Bytes(l.data(), l.size());
     }
     return f.h;

@@ -116,14 +116,17 @@ public:
     }
     bool empty() const { return boxes_.empty() && capsules_.empty(); }
 
-    // Removes from `tris` each triangle whose corners all lie inside one shape.
+    // Removes from `tris` each triangle whose corners all lie inside one shape. The shapes are
+    // binned by their world bounds on a grid over x and z, so each triangle is tested only against
+    // the few whose bin holds its first corner (a scene has ~10^5 triangles and hundreds of shapes).
     void Drop(const std::vector<Vec3>& verts, std::vector<int>& tris) const {
+        const Grid grid(shapes_);
         const int nverts = static_cast<int>(verts.size());
         size_t kept = 0;
         for (size_t i = 0; i + 2 < tris.size(); i += 3) {
             const int a = tris[i], b = tris[i + 1], c = tris[i + 2];
             const bool indexed = a >= 0 && a < nverts && b >= 0 && b < nverts && c >= 0 && c < nverts;
-            if (indexed && Inside(verts[static_cast<size_t>(a)], verts[static_cast<size_t>(b)],
+            if (indexed && Inside(grid, verts[static_cast<size_t>(a)], verts[static_cast<size_t>(b)],
                                   verts[static_cast<size_t>(c)]))
                 continue;
             tris[kept++] = a;
@@ -143,6 +146,56 @@ private:
         Vec3 a, b;
         float radius;
     };
+    // A shape's world bounds, a little larger than the shape: only a quick rejection.
+    struct Shape {
+        bool box;
+        uint32_t index;
+        Vec3 lo, hi;
+        bool Holds(Vec3 p) const {
+            return p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y && p.z >= lo.z && p.z <= hi.z;
+        }
+    };
+    class Grid {
+    public:
+        explicit Grid(const std::vector<Shape>& shapes) {
+            if (shapes.empty()) return;
+            lo_ = shapes[0].lo;
+            Vec3 hi = shapes[0].hi;
+            for (const Shape& s : shapes) lo_ = Min(lo_, s.lo), hi = Max(hi, s.hi);
+            // Cells of at least 2 m, at most 129 a side; doubles, so far-off shapes cannot overflow.
+            cell_ = std::max({2.0, (double(hi.x) - lo_.x) / 128, (double(hi.z) - lo_.z) / 128});
+            nx_ = CellOf(hi.x, lo_.x, 129) + 1;
+            nz_ = CellOf(hi.z, lo_.z, 129) + 1;
+            std::vector<uint32_t> counts(static_cast<size_t>(nx_ * nz_) + 1, 0);
+            auto each = [&](const Shape& s, auto&& f) {
+                for (int z = CellOf(s.lo.z, lo_.z, nz_); z <= CellOf(s.hi.z, lo_.z, nz_); ++z)
+                    for (int x = CellOf(s.lo.x, lo_.x, nx_); x <= CellOf(s.hi.x, lo_.x, nx_); ++x) f(z * nx_ + x);
+            };
+            for (const Shape& s : shapes) each(s, [&](int c) { ++counts[static_cast<size_t>(c) + 1]; });
+            for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
+            start_ = counts;
+            ids_.resize(counts.back());
+            for (uint32_t i = 0; i < shapes.size(); ++i)
+                each(shapes[i], [&](int c) { ids_[counts[static_cast<size_t>(c)]++] = i; });
+        }
+        // The shapes whose bounds may hold `p`, as a range of indices into the shape list.
+        std::pair<const uint32_t*, const uint32_t*> Near(Vec3 p) const {
+            if (ids_.empty()) return {nullptr, nullptr};
+            const double fx = (double(p.x) - lo_.x) / cell_, fz = (double(p.z) - lo_.z) / cell_;
+            if (!(fx >= 0 && fz >= 0 && fx < nx_ && fz < nz_)) return {nullptr, nullptr};
+            const size_t c = static_cast<size_t>(static_cast<int>(fz) * nx_ + static_cast<int>(fx));
+            return {ids_.data() + start_[c], ids_.data() + start_[c + 1]};
+        }
+
+    private:
+        int CellOf(float v, float from, int n) const {
+            return static_cast<int>(std::clamp((double(v) - from) / cell_, 0.0, double(n - 1)));
+        }
+        Vec3 lo_{};
+        double cell_ = 1;
+        int nx_ = 0, nz_ = 0;
+        std::vector<uint32_t> start_, ids_;
+    };
 
     void Add(const Collider& c) {
         if (!c.isActiveAndEnabled() || c.isTrigger) return;
@@ -157,9 +210,18 @@ private:
             const Vec3 h{std::fabs(box->size.get().x) * 0.5f + slack, std::fabs(box->size.get().y) * 0.5f + slack,
                          std::fabs(box->size.get().z) * 0.5f + slack};
             boxes_.push_back({t.worldToLocalMatrix(), box->center - h, box->center + h});
+            const Mat4& toWorld = t.localToWorldMatrix();
+            const Vec3 l = boxes_.back().lo, u = boxes_.back().hi;
+            Vec3 wlo = toWorld.MultiplyPoint3x4(l), whi = wlo;
+            for (int k = 1; k < 8; ++k) {
+                const Vec3 p = toWorld.MultiplyPoint3x4({k & 1 ? u.x : l.x, k & 2 ? u.y : l.y, k & 4 ? u.z : l.z});
+                wlo = Min(wlo, p), whi = Max(whi, p);
+            }
+            AddShape(true, boxes_.size() - 1, wlo, whi);
         } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
             const Vec3 p = t.TransformPoint(sphere->center);
             capsules_.push_back({p, p, std::fabs(sphere->radius) * maxScale + kSlack});
+            AddCapsuleShape();
         } else if (const auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
             Vec3 axis{};
             axis[std::clamp(capsule->direction.get(), 0, 2)] = 1;
@@ -167,7 +229,19 @@ private:
             capsules_.push_back({t.TransformPoint(capsule->center - axis * half),
                                  t.TransformPoint(capsule->center + axis * half),
                                  std::fabs(capsule->radius) * maxScale + kSlack});
+            AddCapsuleShape();
         }
+    }
+    void AddCapsuleShape() {
+        const WorldCapsule& c = capsules_.back();
+        const Vec3 r{c.radius, c.radius, c.radius};
+        AddShape(false, capsules_.size() - 1, Min(c.a, c.b) - r, Max(c.a, c.b) + r);
+    }
+    void AddShape(bool box, size_t index, Vec3 lo, Vec3 hi) {
+        // The rounding of the exact tests (a box's inverse matrix) stays far inside this margin.
+        const Vec3 pad{0.01f, 0.01f, 0.01f};
+        if (!lo.IsFinite() || !hi.IsFinite()) return;  // such a shape holds no triangle either
+        shapes_.push_back({box, static_cast<uint32_t>(index), lo - pad, hi + pad});
     }
 
     static bool InBox(const LocalBox& b, Vec3 p) {
@@ -180,17 +254,22 @@ private:
         const float t = len2 > 1e-12f ? std::clamp(Dot(p - c.a, ab) / len2, 0.0f, 1.0f) : 0.0f;
         return SqrDistance(p, c.a + ab * t) <= c.radius * c.radius;
     }
-    bool Inside(Vec3 a, Vec3 b, Vec3 c) const {
-        for (const LocalBox& box : boxes_)
-            if (InBox(box, a) && InBox(box, b) && InBox(box, c)) return true;
-        for (const WorldCapsule& cap : capsules_)
-            if (InCapsule(cap, a) && InCapsule(cap, b) && InCapsule(cap, c)) return true;
+    bool Inside(const Grid& grid, Vec3 a, Vec3 b, Vec3 c) const {
+        auto [from, to] = grid.Near(a);
+        for (const uint32_t* i = from; i != to; ++i) {
+            const Shape& s = shapes_[*i];
+            if (!s.Holds(a) || !s.Holds(b) || !s.Holds(c)) continue;
+            if (s.box ? InBox(boxes_[s.index], a) && InBox(boxes_[s.index], b) && InBox(boxes_[s.index], c)
+                      : InCapsule(capsules_[s.index], a) && InCapsule(capsules_[s.index], b) && InCapsule(capsules_[s.index], c))
+                return true;
+        }
         return false;
     }
 
     std::vector<Collider*> colliders_;
     std::vector<LocalBox> boxes_;
     std::vector<WorldCapsule> capsules_;
+    std::vector<Shape> shapes_;
 };
 #endif
 

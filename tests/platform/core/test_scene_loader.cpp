@@ -263,6 +263,64 @@ TEST_F(SceneFiles, background_load_reports_progress_and_switches_at_frame_end) {
     EXPECT_EQ(engine.scenes().activeScene()->buildIndex(), 1);
 }
 
+TEST_F(SceneFiles, background_load_per_frame_budget_builds_everything_in_order) {
+    ASSERT_TRUE(Load(R"({"objects": [{"name": "Menu"}]})"));
+    auto objects = [](int n, int badAt) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < n; ++i) {
+            text += std::string(i ? "," : "") + R"({"name": "O)" + std::to_string(i) + '"';
+            if (i == badAt) text += R"(, "components": [{"type": "NoSuchComponent"}])";
+            text += "}";
+        }
+        return text + "]}";
+    };
+    // Frames from the one that prepared the objects to the one that built the last of them.
+    auto buildFrames = [&](const std::string& file, double budgetMs, std::shared_ptr<AsyncLoad>& op) {
+        engine.scenes().SetBuildList({(dir / "scenes/s.json").string(), Write("scenes/" + file, file == "bad.json" ? objects(1000, 700) : objects(1000, -1))});
+        engine.scenes().SetLoadFrameBudget(budgetMs);
+        op = engine.scenes().LoadSceneAsync(1);
+        op->allowSceneActivation = false;
+        int frames = 0;
+        for (int i = 0; i < 5000 && op->progress() < 0.9f && !op->failed(); ++i) {
+            if (op->progress() > 0) ++frames;
+            else std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the parse runs on a worker
+            engine.Step(1 / 60.f);
+        }
+        return frames;
+    };
+    struct Case {
+        const char* what;
+        double budgetMs;
+        int frames;
+    } cases[] = {
+        {"a fixed count a frame (headless runs)", 0, 3},
+        {"a budget that holds the whole load", 1e6, 1},
+        {"a budget shorter than any step: one slice of 50 a frame", 1e-6, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::shared_ptr<AsyncLoad> op;
+        EXPECT_EQ(buildFrames("big.json", c.budgetMs, op), c.frames);
+        EXPECT_FALSE(op->failed());
+        EXPECT_NEAR(op->progress(), 0.9f, 1e-6f);
+        op->allowSceneActivation = true;
+        engine.Step(1 / 60.f);
+        ASSERT_TRUE(op->isDone());
+        const auto& built = engine.scenes().activeScene()->objects();
+        ASSERT_EQ(built.size(), 1000u);
+        for (size_t i = 0; i < built.size(); ++i) ASSERT_EQ(built[i]->name, "O" + std::to_string(i));
+        ASSERT_TRUE(Load(R"({"objects": [{"name": "Menu"}]})"));
+    }
+    // A bad object halfway fails the load under a budget too: the error is told, the menu stays.
+    std::shared_ptr<AsyncLoad> op;
+    buildFrames("bad.json", 1e6, op);
+    EXPECT_TRUE(op->failed());
+    EXPECT_NE(op->error().find("unknown component type 'NoSuchComponent'"), std::string::npos) << op->error();
+    engine.Step(1 / 60.f);
+    EXPECT_NE(FindObject("Menu"), nullptr);
+    EXPECT_EQ(FindObject("O0"), nullptr);
+}
+
 TEST_F(SceneFiles, load_scene_by_index_switches_at_the_end_of_the_frame) {
     std::string a = Write("scenes/a.json", R"({"objects": [{"name": "InA"}]})");
     std::string b = Write("scenes/b.json", R"({"objects": [{"name": "InB"}]})");

@@ -92,11 +92,16 @@ TEST_F(NavOnColliders, only_static_solid_colliders_take_floor_away) {
         {"a kinematic lid", {1, 0, 0}, true},
         {"a ragdoll's limb under a kinematic body", {4, 0, 0}, true},
         {"an agent's own body", {7, 0, 0}, true},
+        {"a turned, stretched kinematic board", {1, 0, 6}, true},
     };
     Box("Static crate", cases[0].at + Vec3{0, 0.5f, 0}, {1, 1, 1});
     Box("Trigger", cases[1].at + Vec3{0, 1, 0}, {1, 2, 1})->GetComponent<BoxCollider>()->isTrigger = true;
     Box("Falling crate", cases[2].at + Vec3{0, 0.5f, 0}, {1, 1, 1})->AddComponent<Rigidbody>();
     Box("Lid", cases[3].at + Vec3{0, 0.5f, 0}, {1, 1, 1})->AddComponent<Rigidbody>()->SetKinematic(true);
+    GameObject* board = Box("Board", cases[6].at + Vec3{0, 0.25f, 0}, {1, 0.5f, 1});
+    board->transform().SetRotation(Quat::Euler(0, 35, 0));
+    board->transform().SetLocalScale({4, 1, 0.5f});
+    board->AddComponent<Rigidbody>()->SetKinematic(true);
     GameObject* ragdoll = CreateGameObject("Ragdoll");
     ragdoll->transform().SetPosition(cases[4].at);
     ragdoll->AddComponent<Rigidbody>()->SetKinematic(true);
