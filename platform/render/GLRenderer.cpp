@@ -907,6 +907,21 @@ void GLRenderer::Render(const FrameInput& in, RenderStats& st) {
     st.targetBytes = static_cast<size_t>(d.fboW) * static_cast<size_t>(d.fboH) * 4 * 3 +
                      static_cast<size_t>(d.shadowSize) * static_cast<size_t>(d.shadowSize) * 4;
     const int W = std::max(1, in.drawableWidth), H = std::max(1, in.drawableHeight);
+    if (in.sceneCovered) {
+        // Nothing of the scene would show: a software GL (a phone's browser without one) pays for
+        // every pixel of the scene, its post pass and its copy, so a loading screen costs a clear.
+        InGl([&] { glBindFramebuffer(GL_FRAMEBUFFER, 0); });
+        glViewport(0, 0, W, H);
+        glDisable(GL_SCISSOR_TEST);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClearColor(0, 0, 0, 1);
+        InGl([&] { glClear(GL_COLOR_BUFFER_BIT); });
+        st.sceneCovered = true;
+        st.submitMs = ThreadCpuMs() - t0;
+        st.glMs = std::min(t_glMs, st.submitMs);
+        st.engineMs = st.submitMs - st.glMs;
+        return;
+    }
     float scale = std::clamp(pl.resolutionScale, 0.25f, 1.0f);
     const int sw = std::max(1, static_cast<int>(static_cast<float>(W) * scale + 0.5f));
     const int sh = std::max(1, static_cast<int>(static_cast<float>(H) * scale + 0.5f));

@@ -20,6 +20,7 @@ struct FrameInput {
     int drawableWidth = 0, drawableHeight = 0;
     float time = 0;  // seconds, animates the grain
     float brightness = 1;  // the player's brightness setting (RenderSystem::SetBrightness)
+    bool sceneCovered = false;  // an opaque overlay hides the whole window: clear only
 };
 
 // Needs a current GL 3.3 core context for its whole life.

@@ -329,6 +329,7 @@ void RenderSystem::DrawFrame(bool swap) {
     in.pipeline = &pipeline_;
     in.texturePack = texturePack_;
     in.brightness = brightness_;
+    in.sceneCovered = sceneCovered_;
     SDL_GL_GetDrawableSize(window_->window, &in.drawableWidth, &in.drawableHeight);
     in.time = static_cast<float>(Time::unscaledTime());
     gl_->Render(in, stats_);

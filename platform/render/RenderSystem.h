@@ -54,6 +54,7 @@ struct RenderStats {
     int pointLights = 0;
     bool shadows = false;
     bool postProcessing = false;
+    bool sceneCovered = false;  // the UI hid the whole window: the scene was not drawn
     int sceneWidth = 0, sceneHeight = 0;  // after the resolution scale
     // Storage handed to the GL (the driver keeps its own copy): mesh buffers, textures with
     // their mips, and the render targets.
@@ -129,6 +130,10 @@ public:
     // full-window viewport; the UI draws here. Returns an id for RemoveOverlay.
     int AddOverlay(std::function<void()> drawGL);
     void RemoveOverlay(int id);
+    // Set each frame by the UI when an opaque overlay covers the whole window (a loading screen):
+    // the frame then skips the 3D scene and only clears under the overlays.
+    void SetSceneCovered(bool covered) { sceneCovered_ = covered; }
+    bool sceneCovered() const { return sceneCovered_; }
 
     // Renders the current state (scene and overlays) and writes it as a PNG. False, with a
     // warning, when headless or the file cannot be written.
@@ -167,6 +172,7 @@ private:
     FramePacer pacer_;
     std::vector<std::pair<int, std::function<void()>>> overlays_;
     int nextOverlay_ = 1;
+    bool sceneCovered_ = false;
     RenderStats stats_;
 };
 

@@ -30,6 +30,7 @@
 #include "platform/ui/UIGLBackend.h"
 #include "platform/ui/UIGraphic.h"
 #include "platform/ui/UIGroup.h"
+#include "platform/ui/UIImage.h"
 #include "platform/ui/UIInputField.h"
 #include "platform/ui/UIPlacement.h"
 #include "platform/ui/UIRect.h"
@@ -232,6 +233,7 @@ UISystem::UISystem(UISystemConfig cfg) : impl_(std::make_unique<Impl>()) {
 UISystem::~UISystem() {
     if (impl_->RenderAlive()) {
         if (impl_->overlayId) impl_->render->RemoveOverlay(impl_->overlayId);
+        if (impl_->render) impl_->render->SetSceneCovered(false);
         ShutdownGL();
     }
     impl_->gl = false;
@@ -1001,6 +1003,19 @@ void UISystem::BuildCanvasLists() {
     }
     void* fontTex = uifonts::TextureId();
     UIDropdown* pop = popup();
+    // A flat, opaque image over the whole screen (a loading screen) hides the 3D scene.
+    bool covered = false;
+    auto coversScreen = [&](const Node& n, UIGraphic* g, float scale) {
+        if (n.clipped || n.m.b != 0 || n.m.c != 0) return false;
+        const Vec2 p0 = n.m.Apply({n.local.x, n.local.y}), p1 = n.m.Apply({n.local.x + n.local.width, n.local.y + n.local.height});
+        const float x0 = std::min(p0.x, p1.x) * scale, x1 = std::max(p0.x, p1.x) * scale;
+        const float y0 = std::min(p0.y, p1.y) * scale, y1 = std::max(p0.y, p1.y) * scale;
+        constexpr float kSlack = 0.5f;  // pixels
+        if (!(x0 <= kSlack && y0 <= kSlack && x1 >= I.screen.x - kSlack && y1 >= I.screen.y - kSlack)) return false;
+        const auto* img = dynamic_cast<const UIImage*>(g);
+        return img && img->sprite().empty() && (img->type == UIImageType::Simple || img->fillAmount() >= 1) &&
+               img->drawColor().a >= 1;
+    };
     for (auto& tp : I.trees) {
         Tree& t = *tp;
         if (!t.canvas) continue;
@@ -1029,6 +1044,7 @@ void UISystem::BuildCanvasLists() {
             }
             ctx.SetElement(n.m, n.alpha);
             g->Draw(ctx, n.local);
+            if (!covered && n.alpha >= 1) covered = coversScreen(n, g, t.scale);
         }
         if (pop && pop->expanded() && pop->GetComponentInParent<Canvas>() &&
             &pop->GetComponentInParent<Canvas>()->gameObject() == &t.canvas->gameObject()) {
@@ -1049,6 +1065,7 @@ void UISystem::BuildCanvasLists() {
             I.canvasVertices += static_cast<size_t>(dl->VtxBuffer.Size);
         }
     }
+    if (I.render) I.render->SetSceneCovered(covered);
 }
 
 void UISystem::FinishImGuiFrame() {

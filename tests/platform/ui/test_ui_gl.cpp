@@ -361,3 +361,48 @@ TEST(UIGL, TextStillDrawsAfterTheAtlasPixelsAreFreedAndTheGlStartsAgain) {
     ASSERT_TRUE(w.ui->glReady());
     EXPECT_GT(brightInTitle("ui_text_restarted.png"), 20);
 }
+
+// A flat, opaque image over the whole window (a loading screen) leaves the scene undrawn; anything
+// that lets a pixel of the scene through keeps it.
+TEST(UIGL, AnOpaqueImageOverTheWholeWindowSkipsTheSceneAndNothingLessDoes) {
+    Window w;
+    ASSERT_EQ(Open(w, "cover", {0.6f, 0.1f, 0.05f, 1}), "");
+    GameObject* canvasObject = CreateGameObject("Canvas");
+    canvasObject->AddComponent<Canvas>();
+    Builder b{canvasObject};
+    ASSERT_TRUE(w.ui->RegisterSpriteImage("dot", 1, 1, std::vector<unsigned char>(4, 255)));
+    struct Case {
+        const char* what;
+        float inset, alpha, groupAlpha;
+        bool sprite, covers;
+    };
+    const Case cases[] = {
+        {"flat, opaque, the whole window", 0, 1, 1, false, true},
+        {"a hair short of opaque", 0, 0.98f, 1, false, false},
+        {"in a fading group", 0, 1, 0.5f, false, false},
+        {"a sprite, which may have holes", 0, 1, 1, true, false},
+        {"a margin of the scene round it", 8, 1, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UIRect* r = b.Stretch(canvasObject, "Cover", c.inset);
+        UIImage* img = b.Image(r, {0.1f, 0.2f, 0.9f, c.alpha});
+        if (c.sprite) img->SetSprite("dot");
+        if (c.groupAlpha < 1) r->gameObject().AddComponent<UIGroup>()->SetAlpha(c.groupAlpha);
+        for (int i = 0; i < 2; ++i) w.engine.Step(1.0f / 60);
+        ASSERT_TRUE(w.ui->glReady());
+        EXPECT_EQ(w.render->stats().sceneCovered, c.covers);
+        const Shot shot = Capture(*w.render, "ui_cover.png");
+        ASSERT_EQ(shot.w, 1280);
+        const uint8_t* mid = shot.At({640, 360});
+        EXPECT_GT(mid[2], mid[0]) << "the cover shows over the sky";
+        // Gone, the scene is drawn again from the next frame.
+        r->gameObject().SetActive(false);
+        w.engine.Step(1.0f / 60);
+        EXPECT_FALSE(w.render->stats().sceneCovered);
+        const Shot after = Capture(*w.render, "ui_cover.png");
+        ASSERT_EQ(after.w, 1280);
+        EXPECT_GT(after.At({640, 360})[0], after.At({640, 360})[2] + 80) << "the sky again";
+        w.engine.DestroyImmediate(&r->gameObject());
+    }
+}
