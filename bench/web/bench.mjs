@@ -46,10 +46,43 @@ async function measureStart(browser, url) {
   }
 }
 
+// The page's own clock for the load: each animation frame's start and end, each touch's start
+// and when each trace line was printed, so the figures hold no round trips to the driver.
+function recordFrames() {
+  window.__bench = { frames: [], touches: [], traces: [] };
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (cb) => raf((ts) => {
+    const start = performance.now();
+    try { cb(ts); } finally { window.__bench.frames.push([start, performance.now()]); }
+  });
+  const log = console.log.bind(console);
+  console.log = (...a) => {
+    if (typeof a[0] === 'string' && a[0].startsWith('{"t"')) window.__bench.traces.push([performance.now(), a[0].slice(0, 160)]);
+    log(...a);
+  };
+  window.addEventListener('touchstart', () => window.__bench.touches.push(performance.now()), true);
+}
+
+// From the page's record: the last touch before the compound loaded, the compound's first frame
+// on screen (the browser shows a frame when it starts the next one), and the longest frame of
+// the compound's first second.
+function loadTimes(rec) {
+  const loaded = rec.traces.find(([, s]) => s.includes('"event":"scene_loaded"') && s.includes('"index":1'));
+  if (!loaded) throw new Error('the page printed no scene_loaded of the compound');
+  const tap = rec.touches.filter((t) => t < loaded[0]).pop();
+  const after = rec.frames.map(([s]) => s).filter((s) => s > loaded[0]);
+  if (tap === undefined || after.length < 2) throw new Error('the page recorded no tap or too few frames after the load');
+  const shown = after[1];
+  let worst = 0;
+  for (let i = 1; i < after.length && after[i - 1] < shown + 1000; i++) worst = Math.max(worst, after[i] - after[i - 1]);
+  return { shown: shown - tap, worst };
+}
+
 // From the tap on Start (and from the tap on Play) to the compound's first controllable frame.
 async function measurePlay(browser, url) {
   const { context, page } = await throttledPage(browser);
   try {
+    await page.addInitScript(recordFrames);
     const con = watchConsole(page);
     await page.goto(url + '?trace=1');
     await waitForReady(page, 120000);
@@ -70,7 +103,8 @@ async function measurePlay(browser, url) {
     con.waitFor('scene 1', (e) => e.event === 'scene_loaded' && e.index === 1, 120000).then(() => { loadedAt = Date.now(); }, () => {});
     await con.waitFor('controllable', (e) => e.event === 'controllable', 120000);
     const controllableAt = Date.now();
-    return { fromStart: controllableAt - startAt, fromPlay: controllableAt - playAt, loaded: loadedAt ? loadedAt - startAt : NaN };
+    const { shown, worst } = loadTimes(await page.evaluate(() => window.__bench));
+    return { fromStart: controllableAt - startAt, fromPlay: controllableAt - playAt, loaded: loadedAt ? loadedAt - startAt : NaN, shown, worst };
   } finally {
     await context.close();
   }
@@ -127,8 +161,12 @@ async function main() {
     const fromStart = median(plays.map((p) => p.fromStart));
     // The compound runs, and takes touches, from its first frame; the controls themselves come
     // back after the day title's six seconds of game time, which the day cycle prescribes.
+    const shown = median(plays.map((p) => p.shown));
+    row(`Start tap to the compound's first frame on screen (CPU /${THROTTLE}, the page's clock)`, `${(shown / 1000).toFixed(2)} s`, '1 s', shown <= 1000);
+    const worst = median(plays.map((p) => p.worst));
+    row(`  the longest frame in the compound's first second`, `${worst.toFixed(0)} ms`, '', null);
     const loaded = median(plays.map((p) => p.loaded));
-    row(`Start tap to the compound's first frame (CPU /${THROTTLE})`, `${(loaded / 1000).toFixed(2)} s`, '4 s', loaded <= 4000);
+    row(`  Start tap to the scene_loaded line reaching the driver`, `${(loaded / 1000).toFixed(2)} s`, '', null);
     row(`  Start tap to "controllable", after the day title's 6 s`, `${(fromStart / 1000).toFixed(2)} s`, '', null);
     row(`  Play tap to controllable, the menu's page transitions included`, `${(median(plays.map((p) => p.fromPlay)) / 1000).toFixed(2)} s`, '', null);
 

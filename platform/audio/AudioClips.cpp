@@ -11,6 +11,9 @@
 #include <atomic>
 #include <thread>
 #include <vector>
+#else
+#include <chrono>
+#include <emscripten.h>
 #endif
 
 #include "platform/core/App.h"
@@ -61,6 +64,17 @@ struct Library {
         stop = false;
     }
     ~Library() { StopWorker(); }
+#else
+    // The page has one thread, and between its frames it mostly waits for the GL (in software
+    // there, every pixel): deferred clips are built in that idle time, in registration order, so
+    // the compound's first frame finds its music ready instead of synthesising it.
+    std::deque<AudioClipPtr> idle;
+    bool idleScheduled = false;
+    void Enqueue(AudioClipPtr c) {
+        idle.push_back(std::move(c));
+        ScheduleIdle();
+    }
+    void ScheduleIdle();
 #endif
     void ReapWorker() {
 #if !defined(__EMSCRIPTEN__)
@@ -77,6 +91,23 @@ Library& L() {
     static Library l;
     return l;
 }
+
+#if defined(__EMSCRIPTEN__)
+EM_JS(void, captive_js_when_idle, (), {
+    var run = function(deadline) {
+        if (ABORT || (typeof runtimeExited !== 'undefined' && runtimeExited)) return;
+        _captive_audio_idle(deadline && deadline.timeRemaining ? deadline.timeRemaining() : 8);
+    };
+    if (typeof requestIdleCallback === 'function') requestIdleCallback(run);
+    else setTimeout(run, 50);
+});
+
+void Library::ScheduleIdle() {
+    if (idleScheduled || idle.empty()) return;
+    idleScheduled = true;
+    captive_js_when_idle();
+}
+#endif
 std::string Directory() { return L().dir.empty() ? App::dataPath() + "/sounds" : L().dir; }
 }  // namespace
 
@@ -92,9 +123,7 @@ void AudioClips::RegisterDeferred(std::string name, std::function<AudioClipPtr()
     lib.ReapWorker();
     AudioClipPtr clip = AudioClip::Deferred(name, std::move(make));
     lib.clips[std::move(name)] = clip;
-#if !defined(__EMSCRIPTEN__)
     lib.Enqueue(std::move(clip));
-#endif
 }
 
 AudioClipPtr AudioClips::Find(std::string_view name) {
@@ -128,9 +157,27 @@ void AudioClips::SetDirectory(std::string dir) {
 void AudioClips::Clear() {
 #if !defined(__EMSCRIPTEN__)
     L().StopWorker();
+#else
+    L().idle.clear();
 #endif
     L().clips.clear();
 }
+
+#if defined(__EMSCRIPTEN__)
+// The page's idle callback: builds clips while the browser says it has time (at least one).
+extern "C" EMSCRIPTEN_KEEPALIVE void captive_audio_idle(double ms) {
+    Library& lib = L();
+    lib.idleScheduled = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(ms);
+    while (!lib.idle.empty()) {
+        AudioClipPtr c = std::move(lib.idle.front());
+        lib.idle.pop_front();
+        c->Build();  // at once if its first use came first
+        if (std::chrono::steady_clock::now() >= end) break;
+    }
+    lib.ScheduleIdle();
+}
+#endif
 
 void AudioClips::Field(Reflector& r, const char* name, AudioClipPtr& clip) {
     std::string n = clip ? clip->name : std::string();
