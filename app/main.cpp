@@ -111,10 +111,11 @@ std::optional<int> Start(Session& s) {
     s.devtools = engine.GetSystem<app::DevTools>();
 
     scenes.onSceneLoaded = [](Scene& sc) { Trace::Emit("scene_loaded", {{"index", sc.buildIndex()}, {"name", sc.name()}}); };
-    // A window run builds a background load's objects for up to a quarter second a frame: each
-    // frame of the loading screen costs a present (in a phone's browser, tens of milliseconds),
-    // so fewer, fuller frames reach the game sooner. Headless runs keep the fixed count a frame.
-    if (!o.headless) scenes.SetLoadFrameBudget(Settings::GetFloat("load.frameBudgetMs", 250, 0, 10000));
+    // A window run reads and builds a background load for up to 0.4 s a frame: each frame of the
+    // loading screen costs a present (in a phone's browser with a software GL, tens of
+    // milliseconds), so fewer, fuller frames reach the game sooner. Headless runs keep the fixed
+    // count a frame.
+    if (!o.headless) scenes.SetLoadFrameBudget(Settings::GetFloat("load.frameBudgetMs", 400, 0, 10000));
 
     std::vector<SceneError> errors;
     bool loaded = o.sceneFile.empty() ? scenes.LoadSceneNow(o.sceneIndex < 0 ? 0 : o.sceneIndex, &errors)

@@ -266,6 +266,8 @@ void SceneManager::Tick() {
         p.op->error_ = msg;
         async_.reset();
     };
+    using Clock = std::chrono::steady_clock;
+    const auto end = Clock::now() + std::chrono::duration<double, std::milli>(loadBudgetMs_);
     if (!p.parsed) {
         if (p.parse.wait_for(std::chrono::seconds(0)) == std::future_status::timeout) return;
         auto [doc, errs] = p.parse.get();
@@ -276,15 +278,15 @@ void SceneManager::Tick() {
         p.loader = std::make_unique<SceneLoader>(PrefabDirFor(p.path));
         if (!p.loader->Prepare(doc, p.path, *p.scene, p.errors)) return fail(std::move(p.errors));
         p.op->progress_ = 0.1f;
-        return;
+        // Under a budget the objects follow in the same frame while it lasts.
+        if (loadBudgetMs_ <= 0 || Clock::now() >= end) return;
     }
     if (p.loader) {
         // Spread object creation over frames so the loading screen keeps moving.
         bool done = false;
         if (loadBudgetMs_ > 0) {
-            const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double, std::milli>(loadBudgetMs_);
             do done = p.loader->Step(kLoadObjectsPerFrame / 8, p.errors);
-            while (!done && !p.loader->failed() && std::chrono::steady_clock::now() < end);
+            while (!done && !p.loader->failed() && Clock::now() < end);
         } else {
             done = p.loader->Step(kLoadObjectsPerFrame, p.errors);
         }

@@ -105,7 +105,8 @@ public:
 
     // How a background load spreads object creation over frames: a fixed count a frame (the
     // default, so headless runs take the same frames on every machine), or with a budget in
-    // milliseconds, as many as fit in that much wall time (a window run: fewer frames of waiting).
+    // milliseconds, as many as fit in that much wall time, the objects starting in the frame
+    // that read the file if it left time (a window run: fewer frames of waiting).
     void SetLoadFrameBudget(double ms) { loadBudgetMs_ = ms; }
     static constexpr size_t kLoadObjectsPerFrame = 400;
 

@@ -274,7 +274,8 @@ TEST_F(SceneFiles, background_load_per_frame_budget_builds_everything_in_order) 
         }
         return text + "]}";
     };
-    // Frames from the one that prepared the objects to the one that built the last of them.
+    // The frames that moved the load on, from the one that read the file to the one that built
+    // the last object.
     auto buildFrames = [&](const std::string& file, double budgetMs, std::shared_ptr<AsyncLoad>& op) {
         engine.scenes().SetBuildList({(dir / "scenes/s.json").string(), Write("scenes/" + file, file == "bad.json" ? objects(1000, 700) : objects(1000, -1))});
         engine.scenes().SetLoadFrameBudget(budgetMs);
@@ -282,9 +283,10 @@ TEST_F(SceneFiles, background_load_per_frame_budget_builds_everything_in_order) 
         op->allowSceneActivation = false;
         int frames = 0;
         for (int i = 0; i < 5000 && op->progress() < 0.9f && !op->failed(); ++i) {
-            if (op->progress() > 0) ++frames;
-            else std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the parse runs on a worker
+            const float before = op->progress();
+            if (before == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // the parse runs on a worker
             engine.Step(1 / 60.f);
+            if (op->progress() > before || op->failed()) ++frames;
         }
         return frames;
     };
@@ -293,9 +295,9 @@ TEST_F(SceneFiles, background_load_per_frame_budget_builds_everything_in_order) 
         double budgetMs;
         int frames;
     } cases[] = {
-        {"a fixed count a frame (headless runs)", 0, 3},
-        {"a budget that holds the whole load", 1e6, 1},
-        {"a budget shorter than any step: one slice of 50 a frame", 1e-6, 20},
+        {"a fixed count a frame (headless runs): the file, then 400 a frame", 0, 1 + 3},
+        {"a budget that holds the whole load: one frame", 1e6, 1},
+        {"a budget shorter than any step: the file, then one slice of 50 a frame", 1e-6, 1 + 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
