@@ -302,6 +302,9 @@ void SceneManager::Tick() {
 void SceneManager::EndOfFrame() {
     if (async_ && async_->parsed && !async_->loader && async_->scene && async_->op->allowSceneActivation) {
         auto p = std::move(async_);
+        // A switch asked for while the load ran was for the scene it replaces: the load wins, as it
+        // always did when it took longer than a frame (under a time budget it may not).
+        pendingIndex_ = -1;
         Activate(std::move(p->scene));
         p->op->progress_ = 1.0f;
         p->op->done_ = true;

@@ -313,6 +313,24 @@ TEST_F(SceneFiles, background_load_per_frame_budget_builds_everything_in_order) 
         for (size_t i = 0; i < built.size(); ++i) ASSERT_EQ(built[i]->name, "O" + std::to_string(i));
         ASSERT_TRUE(Load(R"({"objects": [{"name": "Menu"}]})"));
     }
+    // A switch asked for in the frame a one-frame load starts is for the scene being replaced.
+    {
+        std::shared_ptr<AsyncLoad> op;
+        engine.scenes().SetBuildList({(dir / "scenes/s.json").string(), Write("scenes/one.json", objects(3, -1))});
+        engine.scenes().SetLoadFrameBudget(1e6);
+        op = engine.scenes().LoadSceneAsync(1);
+        engine.scenes().LoadScene(0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the worker's parse is ready at the first frame
+        for (int i = 0; i < 5000 && !op->isDone(); ++i) {
+            engine.Step(1 / 60.f);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        engine.Step(1 / 60.f);
+        ASSERT_TRUE(op->isDone());
+        EXPECT_NE(FindObject("O2"), nullptr);
+        EXPECT_EQ(FindObject("Menu"), nullptr);
+        ASSERT_TRUE(Load(R"({"objects": [{"name": "Menu"}]})"));
+    }
     // A bad object halfway fails the load under a budget too: the error is told, the menu stays.
     std::shared_ptr<AsyncLoad> op;
     buildFrames("bad.json", 1e6, op);
